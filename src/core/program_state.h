@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/season/league.h"
+#include "core/season/match_store.h"
+#include "core/season/standings_table.h"
+
+namespace vrk {
+
+// Everything the program keeps for the whole run. main owns the one instance and hands
+// it to the windows by reference; tests build their own.
+struct ProgramState {
+    MatchStore Matches;
+    StandingsTable Standings;
+    RankHistoryTable RankHistory;
+    eLiga CurrentLeague = 0;
+    bool OfflineMode = false;
+};
+
+} // namespace vrk

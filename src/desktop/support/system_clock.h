@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/support/clock.h"
+
+namespace vrk {
+
+// Today's date in the user's local time zone.
+class SystemClock final : public Clock {
+public:
+    Date Today() const override;
+};
+
+} // namespace vrk

@@ -1,0 +1,18 @@
+#include "core/program_state.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <memory>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VRK 19/20"));
+    QApplication::setOrganizationName(QStringLiteral("VRK1920"));
+
+    auto state = std::make_unique<vrk::ProgramState>();
+
+    QWidget window;
+    window.setWindowTitle(QApplication::applicationName());
+    window.show();
+    return QApplication::exec();
+}

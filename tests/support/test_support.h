@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/support/clock.h"
+#include "core/support/progress.h"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vrk::test {
+
+constexpr Date MakeDate(int year, unsigned month, unsigned day) {
+    return Date{std::chrono::year{year}, std::chrono::month{month}, std::chrono::day{day}};
+}
+
+// Records everything long work reports.
+class RecordingProgress final : public ProgressDisplay {
+public:
+    std::vector<std::string> Texts;
+    std::vector<int> MaxValues;
+    std::vector<int> CurValues;
+    int EventRuns = 0;
+
+    void SetText(const std::string& text) override { Texts.push_back(text); }
+    void SetMaxProgress(int value) override { MaxValues.push_back(value); }
+    void SetCurProgress(int value) override { CurValues.push_back(value); }
+    void LetEventsRun() override { ++EventRuns; }
+};
+
+// A shipped season file as the server sends it: its lines joined with ";".
+inline std::string ShippedSeasonText(int leagueNumber) {
+    std::ifstream file(std::string(VRK_SOURCE_DIR) + "/data/season-2019-20/liga" +
+                       std::to_string(leagueNumber) + ".txt");
+    std::string text;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!text.empty()) {
+            text += ';';
+        }
+        text += line;
+    }
+    return text;
+}
+
+} // namespace vrk::test
