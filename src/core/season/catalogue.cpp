@@ -70,10 +70,10 @@ std::vector<std::string_view> SplitAtComma(std::string_view list) {
 
 // The catalogue in the program's own text form, converted once.
 struct ConvertedCatalogue {
-    std::array<std::array<std::string, TeamCapacity>, LeagueCapacity> Names{};
+    std::array<std::array<std::string, TeamCapacity>, LeagueCapacity> Names;
     std::array<std::array<std::int32_t, TeamCapacity>, LeagueCapacity> Ids{};
-    std::array<std::string, LeagueCapacity> ShortNames{};
-    std::array<std::string, LeagueCapacity> LongNames{};
+    std::array<std::string, LeagueCapacity> ShortNames;
+    std::array<std::string, LeagueCapacity> LongNames;
 };
 
 std::int32_t DecimalId(std::string_view text) {
