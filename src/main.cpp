@@ -6,13 +6,12 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VRK 19/20"));
-    QApplication::setOrganizationName(QStringLiteral("VRK1920"));
+    QApplication::setApplicationName(QStringLiteral("VRK1920"));
 
     auto state = std::make_unique<vrk::ProgramState>();
 
     QWidget window;
-    window.setWindowTitle(QApplication::applicationName());
+    window.setWindowTitle(QStringLiteral("VRK 19/20"));
     window.show();
     return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include "core/season/league.h"
 #include "core/season/match_store.h"
 #include "core/season/standings_table.h"
+#include "core/support/options.h"
 
 namespace vrk {
 
@@ -12,6 +13,7 @@ struct ProgramState {
     MatchStore Matches;
     StandingsTable Standings;
     RankHistoryTable RankHistory;
+    OptionValues Options;
     eLiga CurrentLeague = 0;
     bool OfflineMode = false;
 };

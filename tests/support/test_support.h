@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/support/clock.h"
+#include "core/support/messages.h"
 #include "core/support/progress.h"
 
 #include <chrono>
@@ -27,6 +28,21 @@ public:
     void SetMaxProgress(int value) override { MaxValues.push_back(value); }
     void SetCurProgress(int value) override { CurValues.push_back(value); }
     void LetEventsRun() override { ++EventRuns; }
+};
+
+// Records every message box instead of showing it.
+class RecordingMessages final : public Messages {
+public:
+    struct Message {
+        std::string Text;
+        MessageIcon Icon;
+        std::string Title;
+    };
+    std::vector<Message> Shown;
+
+    void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) override {
+        Shown.push_back({std::string(text), icon, std::string(title)});
+    }
 };
 
 // A shipped season file as the server sends it: its lines joined with ";".

@@ -3,9 +3,9 @@
 #include "core/season/catalogue.h"
 #include "core/season/match_store.h"
 #include "core/season/standings_table.h"
+#include "core/support/numbers.h"
 #include "core/support/progress.h"
 
-#include <charconv>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -26,24 +26,6 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
 }
 
-enum class Number { Valid, OutOfRange, NotANumber };
-
-// A decimal integer: an optional "-" and digits, nothing else.
-Number ReadDecimal(std::string_view text, long long& value) {
-    if (text.empty()) {
-        return Number::NotANumber;
-    }
-    const char* const end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ptr != end || ec == std::errc::invalid_argument) {
-        return Number::NotANumber;
-    }
-    if (ec == std::errc::result_out_of_range) {
-        return Number::OutOfRange;
-    }
-    return Number::Valid;
-}
-
 void ResetLeague(MatchStore& matches, eLiga liga) {
     for (int day = 0; day < DayCapacity; ++day) {
         for (int slot = 0; slot <= LastMatchIndex(liga); ++slot) {
@@ -61,20 +43,15 @@ void ResetLeague(MatchStore& matches, eLiga liga) {
 // Team name at the position a field gives, or nothing when the league has no such
 // position. Error when the field is not a number.
 std::optional<const std::string*> ReadTeam(std::string_view field, eLiga liga, bool& bad) {
-    long long position = 0;
-    switch (ReadDecimal(field, position)) {
-    case Number::NotANumber:
+    if (!IsDecimalInteger(field)) {
         bad = true;
         return std::nullopt;
-    case Number::OutOfRange:
-        return std::nullopt;
-    case Number::Valid:
-        break;
     }
-    if (position < 0 || position >= TeamCapacity) {
+    const auto position = ReadInt32(field);
+    if (!position || *position < 0 || *position >= TeamCapacity) {
         return std::nullopt;
     }
-    return &TeamName(liga, static_cast<int>(position));
+    return &TeamName(liga, *position);
 }
 
 // Goal value: -1 for an empty field; error for anything but a 16-bit decimal.
@@ -83,13 +60,11 @@ bool ReadGoals(std::string_view field, std::int16_t& goals) {
         goals = -1;
         return true;
     }
-    long long value = 0;
-    if (ReadDecimal(field, value) != Number::Valid ||
-        value < std::numeric_limits<std::int16_t>::min() ||
-        value > std::numeric_limits<std::int16_t>::max()) {
+    const auto value = ReadInt16(field);
+    if (!value) {
         return false;
     }
-    goals = static_cast<std::int16_t>(value);
+    goals = *value;
     return true;
 }
 
@@ -139,13 +114,12 @@ SeasonTextResult ParseSeasonText(StandingsTable& table, MatchStore& matches, std
             continue;
         }
         if (!fields[0].empty()) {
-            long long number = 0;
-            const Number read = ReadDecimal(fields[0], number);
-            if (read == Number::NotANumber) {
+            if (!IsDecimalInteger(fields[0])) {
                 return fail(SeasonTextError::BadMatchday, i);
             }
             // A number beyond any range still names "another matchday".
-            day = read == Number::Valid ? number - 1 : std::numeric_limits<long long>::max();
+            const auto number = ReadInt32(fields[0]);
+            day = number ? *number - 1LL : std::numeric_limits<long long>::max();
             if (day != previousDay) {
                 slot = 0;
             }

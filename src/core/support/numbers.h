@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace vrk {
+
+// A decimal integer as the program writes them: an optional "-" and digits, nothing
+// else. Nothing when the text is no such number or does not fit the type.
+std::optional<std::int16_t> ReadInt16(std::string_view text);
+std::optional<std::int32_t> ReadInt32(std::string_view text);
+
+// Whether the text is a decimal integer at all, however large.
+bool IsDecimalInteger(std::string_view text);
+
+} // namespace vrk

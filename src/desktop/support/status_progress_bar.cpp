@@ -1,0 +1,113 @@
+#include "desktop/support/status_progress_bar.h"
+
+#include "desktop/support/qt_text.h"
+#include "desktop/support/twips.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPainter>
+
+namespace vrk {
+namespace {
+
+const QColor FaceColour(0xD4, 0xD0, 0xC8);
+const QColor ShadowColour(0x80, 0x80, 0x80);
+const QColor LightColour(0xFF, 0xFF, 0xFF);
+const QColor BarColour(0, 64, 128);
+
+QLine ToPixels(const TwipLine& line) {
+    return {TwipsToPixels(line.X1), TwipsToPixels(line.Y1), TwipsToPixels(line.X2),
+            TwipsToPixels(line.Y2)};
+}
+
+QRect ToPixels(const TwipRect& rect) {
+    return TwipsRect(rect.Left, rect.Top, rect.Width, rect.Height);
+}
+
+} // namespace
+
+ctrStatusProgressBar::ctrStatusProgressBar(QWidget* parent)
+    : QWidget(parent), lblStatus_(new QLabel(this)) {
+    lblStatus_->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    UserControl_Resize();
+}
+
+std::string ctrStatusProgressBar::Text() const {
+    return FromQString(lblStatus_->text());
+}
+
+void ctrStatusProgressBar::SetText(const std::string& text) {
+    lblStatus_->setText(ToQString(text));
+    lblStatus_->repaint();
+}
+
+void ctrStatusProgressBar::SetStatusWidth(int twips) {
+    statusWidth_ = twips;
+    UserControl_Resize();
+}
+
+void ctrStatusProgressBar::SetCurProgress(int value) {
+    const bool clearFirst = value < curProgress_;
+    curProgress_ = value;
+    DrawBar(clearFirst);
+}
+
+void ctrStatusProgressBar::LetEventsRun() {
+    QCoreApplication::processEvents();
+}
+
+void ctrStatusProgressBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    UserControl_Resize();
+}
+
+void ctrStatusProgressBar::UserControl_Resize() {
+    layout_ = LayoutStatusBar(width() * 15, height() * 15, statusWidth_);
+    lblStatus_->setGeometry(ToPixels(layout_.Status));
+    const QSize area = ToPixels(layout_.Progress).size();
+    if (area != picProgress_.size()) {
+        // The kept picture grows or shrinks with its content, as a drawn bar stays drawn.
+        QImage resized(area.expandedTo(QSize(0, 0)), QImage::Format_RGB32);
+        resized.fill(FaceColour);
+        if (!picProgress_.isNull() && !resized.isNull()) {
+            QPainter painter(&resized);
+            painter.drawImage(0, 0, picProgress_);
+        }
+        picProgress_ = resized;
+    }
+    update();
+}
+
+void ctrStatusProgressBar::DrawBar(bool clearFirst) {
+    if (picProgress_.isNull()) {
+        return;
+    }
+    QPainter painter(&picProgress_);
+    if (clearFirst) {
+        painter.fillRect(picProgress_.rect(), FaceColour);
+    }
+    const int fill = ProgressFillWidth(picProgress_.width(), maxProgress_, curProgress_);
+    if (fill > 0) {
+        painter.fillRect(QRect(0, 0, fill, picProgress_.height()), BarColour);
+    }
+    painter.end();
+    repaint(ToPixels(layout_.Progress));
+}
+
+void ctrStatusProgressBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), FaceColour);
+    for (std::size_t panel = 0; panel < 2; ++panel) {
+        painter.setPen(ShadowColour);
+        painter.drawLine(ToPixels(layout_.Top[panel]));
+        painter.drawLine(ToPixels(layout_.Left[panel]));
+        painter.setPen(LightColour);
+        painter.drawLine(ToPixels(layout_.Bottom[panel]));
+        painter.drawLine(ToPixels(layout_.Right[panel]));
+    }
+    painter.drawImage(ToPixels(layout_.Progress).topLeft(), picProgress_);
+}
+
+} // namespace vrk

@@ -1,0 +1,114 @@
+#include "desktop/support/qt_settings_store.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vrk {
+namespace {
+
+class QtSettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString Path() const { return dir.path() + QStringLiteral("/VRK1920.ini"); }
+
+    QTemporaryDir dir;
+    test::RecordingMessages messages;
+};
+
+TEST_F(QtSettingsStoreTest, LivesInTheUsersConfigurationFolder) {
+    const QString expected =
+        qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/VRK1920.ini");
+    EXPECT_EQ(QtSettingsStore::DefaultFilePath(), expected);
+    QtSettingsStore store(&messages);
+    EXPECT_EQ(store.FilePath(), expected);
+}
+
+TEST_F(QtSettingsStoreTest, EveryValueIsKeptWhole) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) {
+        all.push_back(static_cast<char>(b));
+    }
+    const std::string values[] = {
+        all,
+        std::string(all.rbegin(), all.rend()),
+        std::string("\0\0", 2),
+        "@ByteArray(abc)",
+        "@Variant(x)",
+        "  leading and trailing  ",
+        "a, b,c",
+        "\"quoted\" ; semicolon = equals [brackets]",
+        "Fu\xDF"
+        "ball K\xF6ln \x80",
+        std::string(20000, '\xA7'),
+    };
+    {
+        QtSettingsStore store(&messages, Path());
+        int k = 0;
+        for (const std::string& value : values) {
+            ASSERT_TRUE(store.WriteSetting(SectionData, "v" + std::to_string(k++), value));
+        }
+    }
+    QtSettingsStore reopened(&messages, Path());
+    int k = 0;
+    for (const std::string& value : values) {
+        EXPECT_EQ(reopened.ReadSetting(SectionData, "v" + std::to_string(k++)), value) << k;
+    }
+    EXPECT_TRUE(messages.Shown.empty());
+}
+
+TEST_F(QtSettingsStoreTest, SectionsDefaultsAndCaseInsensitiveKeys) {
+    QtSettingsStore store(&messages, Path());
+    EXPECT_EQ(store.ReadSetting(SectionStart, "liga", "0"), "0");
+    EXPECT_EQ(store.ReadSetting(SectionStart, "liga"), "");
+    ASSERT_TRUE(store.WriteSetting(SectionProxy, "Address", "proxy.local"));
+    EXPECT_EQ(store.ReadSetting(SectionProxy, "address"), "proxy.local");
+    ASSERT_TRUE(store.WriteSetting(SectionProxy, "ADDRESS", "other"));
+    EXPECT_EQ(store.ReadSetting(SectionProxy, "Address"), "other");
+    EXPECT_EQ(store.ReadSetting(SectionStart, "Address", "none"), "none");
+    // An empty value is a value, not a missing key.
+    ASSERT_TRUE(store.WriteSetting(SectionProxy, "Port", ""));
+    EXPECT_EQ(store.ReadSetting(SectionProxy, "Port", "0"), "");
+
+    QFile file(Path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("[Proxy]"));
+    EXPECT_TRUE(text.contains("Address=other"));
+    EXPECT_FALSE(text.contains("ADDRESS"));
+}
+
+TEST_F(QtSettingsStoreTest, AFileThatIsNoIniFileStillWorks) {
+    QFile file(Path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\x01\x02garbage[[[=\n[Start]\nliga=3\nno equals sign\n=\n\xff\xfe\x00\x00 [Data\n");
+    file.close();
+
+    QtSettingsStore store(&messages, Path());
+    EXPECT_EQ(store.ReadSetting(SectionStart, "liga", "0"), "3");
+    EXPECT_TRUE(store.WriteSetting(SectionStart, "autodl", "1"));
+    EXPECT_EQ(store.ReadSetting(SectionStart, "autodl"), "1");
+    EXPECT_TRUE(messages.Shown.empty());
+}
+
+TEST_F(QtSettingsStoreTest, AFailedWriteIsReportedOncePerRun) {
+    // A regular file where the folder should be: nothing can be written below it, not
+    // even by root.
+    const QString blocker = dir.path() + QStringLiteral("/not-a-folder");
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QtSettingsStore store(&messages, blocker + QStringLiteral("/VRK1920.ini"));
+    EXPECT_FALSE(store.WriteSetting(SectionStart, "liga", "2"));
+    EXPECT_FALSE(store.WriteSetting(SectionStart, "liga", "3"));
+    EXPECT_EQ(store.ReadSetting(SectionStart, "missing", "default"), "default");
+    ASSERT_EQ(messages.Shown.size(), 1u);
+    EXPECT_EQ(messages.Shown[0].Text, "Die Einstellungen konnten nicht gespeichert werden.");
+    EXPECT_EQ(messages.Shown[0].Icon, MessageIcon::Warning);
+}
+
+} // namespace
+} // namespace vrk

@@ -1,0 +1,55 @@
+// A process killed at any moment of a write leaves every key with its old or its new
+// value, never a torn file.
+
+#include "desktop/support/qt_settings_store.h"
+#include "support/settings_generations.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace vrk {
+namespace {
+
+TEST(SettingsKill, KilledWritesLeaveWholeValues) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.path() + QStringLiteral("/VRK1920.ini");
+    std::mt19937 random(42);
+    int lastFirst = 0;
+    int kills = 0;
+
+    for (int round = 0; round < 25; ++round) {
+        QProcess writer;
+        writer.start(QStringLiteral(VRK_SETTINGS_WRITER), {path});
+        ASSERT_TRUE(writer.waitForStarted(5000));
+        QThread::msleep(30 + random() % 150);
+        if (writer.state() == QProcess::Running) {
+            writer.kill();
+            ++kills;
+        }
+        ASSERT_TRUE(writer.waitForFinished(5000));
+
+        QtSettingsStore store(nullptr, path);
+        int generations[test::GenerationKeys];
+        for (int k = 0; k < test::GenerationKeys; ++k) {
+            generations[k] =
+                test::GenerationOf(store.ReadSetting(SectionData, "k" + std::to_string(k)));
+            ASSERT_GE(generations[k], 0) << "round " << round << ": key k" << k << " is torn";
+        }
+        // Keys are written in order, so later keys are at most one generation behind.
+        for (int k = 1; k < test::GenerationKeys; ++k) {
+            EXPECT_LE(generations[k], generations[k - 1]) << "round " << round;
+            EXPECT_GE(generations[k], generations[0] - 1) << "round " << round;
+        }
+        EXPECT_GE(generations[0], lastFirst) << "a kill lost an earlier write";
+        lastFirst = generations[0];
+    }
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(lastFirst, 25) << "the writer made progress across kills";
+}
+
+} // namespace
+} // namespace vrk
