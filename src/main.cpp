@@ -1,17 +1,29 @@
 #include "core/program_state.h"
+#include "core/support/product.h"
+#include "desktop/mainwindow/main_window.h"
+#include "desktop/support/message_box.h"
+#include "desktop/support/qt_settings_store.h"
+#include "desktop/support/system_clock.h"
 
 #include <QApplication>
-#include <QWidget>
+#include <QFont>
 #include <memory>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VRK1920"));
+    // The window's geometry is laid out for an 8-point sans-serif face.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(8);
+    QApplication::setFont(font);
 
     auto state = std::make_unique<vrk::ProgramState>();
+    vrk::MessageBoxMessages messages{std::string(vrk::ApplicationTitle)};
+    vrk::QtSettingsStore settings(&messages);
+    vrk::SystemClock clock;
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("VRK 19/20"));
-    window.show();
+    vrk::frmMain window(*state, settings, messages, clock);
+    messages.SetParent(&window);
+    window.Form_Load();
     return QApplication::exec();
 }

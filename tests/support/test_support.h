@@ -16,6 +16,17 @@ constexpr Date MakeDate(int year, unsigned month, unsigned day) {
     return Date{std::chrono::year{year}, std::chrono::month{month}, std::chrono::day{day}};
 }
 
+// A clock that always says the same day.
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(Date today) : today_(today) {}
+    Date Today() const override { return today_; }
+    void Set(Date today) { today_ = today; }
+
+private:
+    Date today_;
+};
+
 // Records everything long work reports.
 class RecordingProgress final : public ProgressDisplay {
 public:

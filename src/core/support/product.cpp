@@ -1,0 +1,19 @@
+#include "core/support/product.h"
+
+#include "core/season/cp1252.h"
+
+namespace vrk {
+
+std::string ProductCaption() {
+    return Utf8ToCp1252("VRK 19/20 v2.5.0  © 2019-2020 VRK-Projekt");
+}
+
+std::string WindowCaption(std::string_view title) {
+    return std::string(title) + "  -  " + ProductCaption();
+}
+
+std::string ProductTitleLine() {
+    return Utf8ToCp1252("VRK - die deutschen Fußball-Ligen der Saison 2019 / 2020!");
+}
+
+} // namespace vrk

@@ -1,0 +1,29 @@
+#pragma once
+
+// The program's name, version and web addresses.
+
+#include <string>
+#include <string_view>
+
+namespace vrk {
+
+inline constexpr std::string_view ProductVersion = "2.5.0";
+
+// "VRK 19/20 v2.5.0" and the copyright notice: the main window's caption and the suffix
+// of every other window's caption (Windows-1252).
+std::string ProductCaption();
+
+// Caption of a secondary window: its title, "  -  " and ProductCaption.
+std::string WindowCaption(std::string_view title);
+
+// The long title shown in the news line when there is no news (Windows-1252).
+std::string ProductTitleLine();
+
+// The message box caption.
+inline constexpr std::string_view ApplicationTitle = "VRK 19/20";
+
+inline constexpr std::string_view HomepageAddress = "https://vrk1920.example.org/";
+inline constexpr std::string_view FanClubAddress = "https://fanclub.vrk1920.example.org/";
+inline constexpr std::string_view SupportMailAddress = "support@vrk1920.example.org";
+
+} // namespace vrk

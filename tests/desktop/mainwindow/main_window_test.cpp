@@ -1,0 +1,384 @@
+// The main window driven through its controls, on the shipped season in a settings file
+// of its own.
+
+#include "core/mainwindow/table_rows.h"
+#include "core/program_state.h"
+#include "core/season/catalogue.h"
+#include "core/season/season_text.h"
+#include "core/season/stored_season.h"
+#include "desktop/mainwindow/main_window.h"
+#include "desktop/mainwindow/match_line.h"
+#include "desktop/mainwindow/painted_picture.h"
+#include "desktop/mainwindow/result_box.h"
+#include "desktop/support/caption_button.h"
+#include "desktop/support/qt_settings_store.h"
+#include "desktop/support/qt_text.h"
+#include "desktop/support/status_progress_bar.h"
+#include "desktop/support/twips.h"
+#include "support/test_support.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace vrk {
+namespace {
+
+constexpr Date AfterTheSeason = test::MakeDate(2020, 8, 1);
+
+// Counts the writes that reach the real store.
+class CountingStore final : public SettingsStore {
+public:
+    explicit CountingStore(SettingsStore& store) : store_(store) {}
+    std::string ReadSetting(SettingsSection section, std::string_view key,
+                            std::string_view defaultValue) override {
+        return store_.ReadSetting(section, key, defaultValue);
+    }
+    bool WriteSetting(SettingsSection section, std::string_view key,
+                      std::string_view value) override {
+        ++Writes;
+        return store_.WriteSetting(section, key, value);
+    }
+    int Writes = 0;
+
+private:
+    SettingsStore& store_;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        file = std::make_unique<QtSettingsStore>(&messages, dir.path() + "/VRK1920.ini");
+        store = std::make_unique<CountingStore>(*file);
+    }
+
+    // Stores the shipped season of the given leagues, as a download would.
+    void Seed(int leagues = LeagueCapacity) {
+        auto seeded = std::make_unique<ProgramState>();
+        NullProgress progress;
+        for (eLiga liga = 0; liga < leagues; ++liga) {
+            ASSERT_TRUE(ParseSeasonText(seeded->Standings, seeded->Matches,
+                                        test::ShippedSeasonText(liga + 1), progress, liga)
+                            .Ok());
+            ASSERT_TRUE(SaveLeagueData(*file, seeded->Matches, liga));
+        }
+    }
+
+    frmMain& Start() {
+        state = std::make_unique<ProgramState>();
+        window = std::make_unique<frmMain>(*state, *store, messages, clock);
+        window->Form_Load();
+        store->Writes = 0;
+        return *window;
+    }
+
+    int VisibleRows() const {
+        int rows = 0;
+        for (QLabel* team : window->lblTeam) {
+            rows += team->isHidden() ? 0 : 1;
+        }
+        return rows;
+    }
+
+    int RowOf(const char* team) const {
+        for (int r = 0; r < TeamCapacity; ++r) {
+            if (window->lblTeam[static_cast<std::size_t>(r)]->text() == QString::fromUtf8(team)) {
+                return r;
+            }
+        }
+        return -1;
+    }
+
+    // Runs the panel's timer ticks until the motion ends; returns the number of ticks.
+    int RunPanel() {
+        int ticks = 0;
+        while (window->tmrOpenDay->isActive() && ticks < 200) {
+            window->tmrOpenDay_Timer();
+            ++ticks;
+        }
+        return ticks;
+    }
+
+    void OpenPanel() {
+        window->ToggleDayPanel();
+        RunPanel();
+        ASSERT_TRUE(window->DayPanelOpen());
+    }
+
+    static void Click(QWidget* widget) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(3, 3));
+    }
+
+    QTemporaryDir dir;
+    test::RecordingMessages messages;
+    test::FixedClock clock{AfterTheSeason};
+    std::unique_ptr<QtSettingsStore> file;
+    std::unique_ptr<CountingStore> store;
+    std::unique_ptr<ProgramState> state;
+    std::unique_ptr<frmMain> window;
+};
+
+TEST_F(MainWindowTest, StartsWithTheStoredLeagueAndTheLastMatchday) {
+    Seed();
+    ASSERT_TRUE(file->WriteSetting(SectionStart, "liga", "2"));
+    frmMain& w = Start();
+    EXPECT_EQ(state->CurrentLeague, 2);
+    EXPECT_EQ(w.cmbLiga[0]->count(), 8);
+    EXPECT_EQ(w.cmbLiga[1]->currentText(), QStringLiteral("3. Liga"));
+    EXPECT_EQ(w.cmbLiga[0]->currentIndex(), 2);
+    EXPECT_EQ(w.cmbDays[1]->currentText(), QStringLiteral("38. Spieltag"));
+    EXPECT_EQ(w.lblCurDay->text(), QStringLiteral("<-  38. Spieltag  "));
+    EXPECT_EQ(w.ctrStatusProgress->Text(), "Fertig");
+    EXPECT_TRUE(w.lblWait->isHidden());
+    EXPECT_EQ(w.lblSaison->text(), QStringLiteral("2019 / 2020"));
+    EXPECT_EQ(VisibleRows(), 20);
+    EXPECT_TRUE(messages.Shown.empty());
+}
+
+TEST_F(MainWindowTest, FrameGeometryFollowsTheFirstTableRow) {
+    Seed(1);
+    frmMain& w = Start();
+    // Row 0 at 915 twips; the column steps down from there.
+    EXPECT_EQ(w.lblLineBack[0]->y(), TwipsToPixels(915));
+    EXPECT_EQ(w.Label1[0]->y(), TwipsToPixels(915));
+    EXPECT_EQ(w.cmdInfo->y(), TwipsToPixels(915 + 360 + 360 + 420 + 420));
+    EXPECT_EQ(w.cmdStatistics->y(),
+              TwipsToPixels(915 + 360 + 360 + 420 + 420 + 360 + 480 + 360 + 360 + 360 + 360 + 480 +
+                            360 + 480 + 360 + 540 + 360));
+    EXPECT_EQ(w.cmdStatistics->x(), TwipsToPixels(6840));
+    EXPECT_EQ(w.lblTeam[19]->y(), TwipsToPixels(915 + 360 * 19));
+    EXPECT_EQ(w.imgDiff[3]->y(), TwipsToPixels(960 + 360 * 3));
+    EXPECT_EQ(w.Shape1->y(), TwipsToPixels(900));
+    EXPECT_EQ(w.picDays->y(), TwipsToPixels(8120));
+    EXPECT_EQ(w.picHideDay->y(), TwipsToPixels(8375));
+    EXPECT_EQ(w.cmdDownloadDays[0]->toolTip(),
+              QStringLiteral("Aktuellste Bundesliga-Daten der ausgewählten Liga herunterladen"));
+    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("VRK 19/20 v2.5.0  ")));
+}
+
+TEST_F(MainWindowTest, SwitchingLeagueShowsItsRows) {
+    Seed();
+    frmMain& w = Start();
+    const struct {
+        int Liga;
+        int Rows;
+    } cases[] = {{5, 19}, {2, 20}, {0, 18}, {7, 18}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Liga);
+        w.cmbLiga[1]->setCurrentIndex(c.Liga);
+        EXPECT_EQ(state->CurrentLeague, c.Liga);
+        EXPECT_EQ(w.cmbLiga[0]->currentIndex(), c.Liga) << "the twin list follows";
+        EXPECT_EQ(VisibleRows(), c.Rows);
+        EXPECT_EQ(file->ReadSetting(SectionStart, "liga"), std::to_string(c.Liga));
+    }
+    store->Writes = 0;
+    EXPECT_FALSE(w.SelectLeague(7));
+    EXPECT_EQ(store->Writes, 0) << "the league already shown writes nothing";
+}
+
+TEST_F(MainWindowTest, ArrowsOnTheFirstAndSecondMatchday) {
+    Seed(1);
+    frmMain& w = Start();
+    w.cmbDays[1]->setCurrentIndex(0);
+    for (int r = 0; r < 18; ++r) {
+        EXPECT_EQ(w.imgDiff[static_cast<std::size_t>(r)]->property("arrow").toInt(),
+                  static_cast<int>(RankArrow::Same));
+    }
+    // Ranks after matchday 1, as the window showed them.
+    std::map<QString, int> before;
+    for (int r = 0; r < 18; ++r) {
+        before[w.lblTeam[static_cast<std::size_t>(r)]->text()] = r;
+    }
+    w.cmbDays[1]->setCurrentIndex(1);
+    int up = 0;
+    int down = 0;
+    for (int r = 0; r < 18; ++r) {
+        const int was = before.at(w.lblTeam[static_cast<std::size_t>(r)]->text());
+        const auto arrow = static_cast<RankArrow>(
+            w.imgDiff[static_cast<std::size_t>(r)]->property("arrow").toInt());
+        EXPECT_EQ(arrow, was > r ? RankArrow::Up : was < r ? RankArrow::Down : RankArrow::Same);
+        up += arrow == RankArrow::Up;
+        down += arrow == RankArrow::Down;
+    }
+    EXPECT_GT(up, 0);
+    EXPECT_GT(down, 0);
+}
+
+TEST_F(MainWindowTest, MatchdayListsStayInStep) {
+    Seed(1);
+    frmMain& w = Start();
+    w.cmbDays[1]->setCurrentIndex(6);
+    EXPECT_EQ(w.cmbDays[0]->currentIndex(), 6);
+    EXPECT_EQ(w.lblCurDay->text(), QStringLiteral("<-  7. Spieltag  "));
+    EXPECT_EQ(w.lblTDays[0]->text(), QStringLiteral("7")) << "the table after matchday 7";
+    EXPECT_EQ(w.cmbDays[0]->itemText(0), QStringLiteral("1. Spieltag (16.08.19 bis 18.08.19)"));
+    EXPECT_TRUE(w.txtDays[0]->text().contains(QStringLiteral("\t  ")));
+    EXPECT_FALSE(w.txtResults[2 * 8]->isHidden());
+    EXPECT_TRUE(w.txtResults[2 * 9]->isHidden()) << "nine matches in an 18-team league";
+    EXPECT_TRUE(w.txtDays[9]->text().isEmpty());
+
+    w.cmdShowCurTable->click();
+    EXPECT_EQ(w.cmbDays[1]->currentIndex(), 33);
+}
+
+TEST_F(MainWindowTest, ResultBoxesTakeDigitsOnly) {
+    Seed(1);
+    frmMain& w = Start();
+    OpenPanel();
+    ResultBox* box = w.txtResults[0];
+    box->setFocus();
+    const QString before = box->text();
+    ASSERT_FALSE(before.isEmpty());
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("a-+ ,"));
+    EXPECT_EQ(box->text(), before) << "letters change nothing";
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), QString());
+    QTest::keyClicks(box, QStringLiteral("12"));
+    EXPECT_EQ(box->text(), QStringLiteral("12"));
+    EXPECT_EQ(w.cmdUpdateTable->FaceColour(), QColor(0xFF, 0xE0, 0xC0)) << "unapplied: orange";
+}
+
+TEST_F(MainWindowTest, AppliedResultsCountAndSurviveARestart) {
+    Seed(1);
+    frmMain& w = Start();
+    w.cmbDays[1]->setCurrentIndex(0);
+    OpenPanel();
+    // Matchday 1 opened with Bayern München - Hertha BSC 2:2.
+    const int bayern = RowOf("Bayern München");
+    ASSERT_GE(bayern, 0);
+    EXPECT_EQ(w.lblTDays[static_cast<std::size_t>(bayern)]->text(), QStringLiteral("1"));
+
+    w.txtResults[1]->clear();                      // one box empty: the match loses its result
+    w.txtResults[2]->setText(QStringLiteral("7")); // slot 1 becomes 7:1
+    w.txtResults[3]->setText(QStringLiteral("1"));
+    w.txtResults[0]->setFocus();
+    QTest::keyClick(w.txtResults[0], Qt::Key_Return);
+
+    EXPECT_FALSE(state->Matches(0, 0, 0).HasResult);
+    EXPECT_EQ(state->Matches(1, 0, 0).HomeGoals, 7);
+    EXPECT_EQ(w.lblTDays[static_cast<std::size_t>(RowOf("Bayern München"))]->text(),
+              QStringLiteral("0"));
+    EXPECT_EQ(w.lblTeam[0]->text(), ToQString(state->Matches(1, 0, 0).HomeTeam));
+    EXPECT_FALSE(w.cmdUpdateTable->FaceColour().isValid()) << "applied: normal face again";
+    EXPECT_TRUE(messages.Shown.empty());
+
+    // A new window on the same settings file shows the typed results.
+    window.reset();
+    Start();
+    EXPECT_FALSE(state->Matches(0, 0, 0).HasResult);
+    EXPECT_EQ(state->Matches(1, 0, 0).HomeGoals, 7);
+    EXPECT_EQ(state->Matches(1, 0, 0).AwayGoals, 1);
+}
+
+TEST_F(MainWindowTest, AGoalCountBeyondSixteenBitsIsRefused) {
+    Seed(1);
+    frmMain& w = Start();
+    w.cmbDays[1]->setCurrentIndex(0);
+    OpenPanel();
+    const MatchRecord before = state->Matches(0, 0, 0);
+    w.txtResults[0]->setText(QStringLiteral("99999"));
+    w.txtResults[2]->setText(QStringLiteral("4"));
+    w.cmdUpdateTable->click();
+    ASSERT_EQ(messages.Shown.size(), 1u);
+    EXPECT_NE(messages.Shown[0].Text.find("32767"), std::string::npos);
+    EXPECT_EQ(state->Matches(0, 0, 0).HomeGoals, before.HomeGoals);
+    EXPECT_TRUE(state->Matches(0, 0, 0).HasResult);
+    EXPECT_EQ(state->Matches(1, 0, 0).HomeGoals, 4) << "the other matches are applied";
+    EXPECT_EQ(w.txtResults[0]->text(), QString::number(before.HomeGoals));
+}
+
+TEST_F(MainWindowTest, PanelTogglesAndKeepsItsDirection) {
+    Seed(1);
+    frmMain& w = Start();
+    EXPECT_FALSE(w.DayPanelOpen());
+
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.tmrOpenDay->isActive());
+    for (int i = 0; i < 5; ++i) {
+        w.tmrOpenDay_Timer();
+    }
+    w.ToggleDayPanel(); // a second toggle during the motion does not reverse it
+    EXPECT_GE(RunPanel() + 5, 38);
+    EXPECT_TRUE(w.DayPanelOpen());
+    EXPECT_EQ(w.picDays->y(), TwipsToPixels(5035));
+    EXPECT_FALSE(w.cmdStatistics->isEnabled());
+    EXPECT_TRUE(w.cmbDays[0]->isEnabled());
+    EXPECT_FALSE(w.cmbDays[1]->isEnabled());
+    EXPECT_FALSE(w.cmbLiga[1]->isEnabled());
+    EXPECT_EQ(w.cmdInfo->focusPolicy(), Qt::NoFocus);
+
+    Click(w.Label20); // the close bar
+    RunPanel();
+    EXPECT_FALSE(w.DayPanelOpen());
+    EXPECT_EQ(w.picDays->y(), TwipsToPixels(8120));
+    EXPECT_TRUE(w.cmdStatistics->isEnabled());
+    EXPECT_TRUE(w.cmbDays[1]->isEnabled());
+
+    Click(w.lblDayMenu); // the header
+    RunPanel();
+    EXPECT_TRUE(w.DayPanelOpen());
+    Click(w.imgOpenDay[1]); // the close picture
+    RunPanel();
+    EXPECT_FALSE(w.DayPanelOpen());
+    Click(w.imgOpenDay[0]); // the open picture
+    RunPanel();
+    EXPECT_TRUE(w.DayPanelOpen());
+}
+
+TEST_F(MainWindowTest, EnterRunsTheDefaultButton) {
+    Seed(1);
+    frmMain& w = Start();
+    QSignalSpy showCurrent(w.cmdShowCurTable, &QPushButton::clicked);
+    QSignalSpy apply(w.cmdUpdateTable, &QPushButton::clicked);
+
+    w.cmbDays[1]->setCurrentIndex(2);
+    w.cmbDays[1]->setFocus();
+    QTest::keyClick(w.cmbDays[1], Qt::Key_Return);
+    EXPECT_EQ(showCurrent.count(), 1) << "closed: Aktuelle Tabelle";
+    EXPECT_EQ(w.cmbDays[1]->currentIndex(), 33);
+
+    OpenPanel();
+    w.cmbDays[0]->setFocus();
+    QTest::keyClick(w.cmbDays[0], Qt::Key_Return);
+    EXPECT_EQ(apply.count(), 1) << "open: Änderungen übernehmen";
+    EXPECT_EQ(showCurrent.count(), 1);
+}
+
+TEST_F(MainWindowTest, ALeagueWithoutMatchdays) {
+    Seed(1); // the Regionalligen have nothing stored
+    ASSERT_TRUE(file->WriteSetting(SectionStart, "liga", "4"));
+    frmMain& w = Start();
+    EXPECT_EQ(w.cmbDays[0]->count(), 0);
+    EXPECT_FALSE(w.fraPlaydaysNotAvailable->isHidden());
+    EXPECT_EQ(w.lblPlaydaysNotAvailable->text(), QStringLiteral("Spieltage noch nicht verfügbar!"));
+    QSignalSpy download(w.cmdDownloadDays[1], &QPushButton::clicked);
+    OpenPanel();
+    EXPECT_FALSE(w.cmdUpdateTable->isEnabled());
+    EXPECT_FALSE(w.cmdPrintDay->isEnabled());
+    EXPECT_FALSE(w.cmdPrintTableDay->isEnabled());
+    w.cmbLiga[0]->setFocus();
+    QTest::keyClick(w.cmbLiga[0], Qt::Key_Return);
+    EXPECT_EQ(download.count(), 1);
+}
+
+TEST_F(MainWindowTest, TheHighlightFollowsThePointerRowByRow) {
+    Seed(1);
+    frmMain& w = Start();
+    QTest::mouseMove(w.lblTeam[5], QPoint(5, 5));
+    EXPECT_EQ(w.Shape1->y(), TwipsToPixels(900 + 360 * 5));
+    QTest::mouseMove(w.imgDiff[7], QPoint(2, 2));
+    EXPECT_EQ(w.Shape1->y(), TwipsToPixels(900 + 360 * 7));
+    QTest::mouseMove(w.lblTPoints[2], QPoint(2, 2));
+    EXPECT_EQ(w.Shape1->y(), TwipsToPixels(900 + 360 * 2));
+}
+
+} // namespace
+} // namespace vrk
