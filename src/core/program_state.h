@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/net/identification.h"
 #include "core/season/league.h"
 #include "core/season/match_store.h"
 #include "core/season/standings_table.h"
@@ -14,6 +15,7 @@ struct ProgramState {
     StandingsTable Standings;
     RankHistoryTable RankHistory;
     OptionValues Options;
+    IdentificationValues Identification;
     eLiga CurrentLeague = 0;
     bool OfflineMode = false;
 };

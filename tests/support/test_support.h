@@ -21,6 +21,9 @@ class FixedClock final : public Clock {
 public:
     explicit FixedClock(Date today) : today_(today) {}
     Date Today() const override { return today_; }
+    std::chrono::sys_seconds LocalNow() const override {
+        return std::chrono::sys_days{today_} + std::chrono::hours{12};
+    }
     void Set(Date today) { today_ = today; }
 
 private:

@@ -8,6 +8,7 @@ namespace vrk {
 class SystemClock final : public Clock {
 public:
     Date Today() const override;
+    std::chrono::sys_seconds LocalNow() const override;
 };
 
 } // namespace vrk
