@@ -3,9 +3,10 @@
 
 #include "desktop/mainwindow/main_window.h"
 
+#include "core/net/data_refresh.h"
+#include "core/net/identification.h"
 #include "core/program_state.h"
 #include "core/season/catalogue.h"
-#include "core/season/stored_season.h"
 #include "core/support/clock.h"
 #include "core/support/numbers.h"
 #include "core/support/product.h"
@@ -66,12 +67,10 @@ void SetBackground(QWidget* widget, const QColor& colour) {
 } // namespace
 
 frmMain::frmMain(ProgramState& state, SettingsStore& settings, Messages& messages,
-                 const Clock& clock, QWidget* parent)
+                 const Clock& clock, PageFetcher& fetcher, IdentificationSource& identification,
+                 QWidget* parent)
     : QWidget(parent), state_(state), settings_(settings), messages_(messages), clock_(clock),
-      leagueLoader_([this](eLiga liga) {
-          return LoadLeagueData(settings_, state_.Matches, state_.Standings, *ctrStatusProgress,
-                                messages_, liga, clock_.Today());
-      }) {
+      fetcher_(fetcher), identification_(identification) {
     setObjectName(QStringLiteral("frmMain"));
     SetBackground(this, FaceGrey);
     setMouseTracking(true);
@@ -170,6 +169,11 @@ void frmMain::CreateFrame() {
                                QStringLiteral("Statistiken zu Spieltag und Mannschaften aufrufen"),
                                "cmdStatistics");
     connect(cmdShowCurTable, &QPushButton::clicked, this, [this] { cmdShowCurTable_Click(); });
+    for (std::size_t i = 0; i < cmdDownloadDays.size(); ++i) {
+        const int index = static_cast<int>(i);
+        connect(cmdDownloadDays[i], &QPushButton::clicked, this,
+                [this, index] { cmdDownloadDays_Click(index); });
+    }
     connect(cmdReportBug, &QPushButton::clicked, this,
             [] { OpenAddress(std::string(HomepageAddress) + "?s=report"); });
 
@@ -219,6 +223,10 @@ void frmMain::Form_Load() {
     lblInfoURL->setGeometry(TwipsRect(7200, NewsTop, 1455, 255));
     SetTextColour(lblSaison, Qt::black);
 
+    // Who this installation is, determined once.
+    state_.Identification = ReadIdentification(settings_);
+    FillIdentification(settings_, state_.Identification, identification_);
+
     setWindowTitle(ToQString(ProductCaption()));
     setFixedSize(TwipsToPixels(ClientWidth), TwipsToPixels(ClientHeight));
 
@@ -250,7 +258,7 @@ void frmMain::Form_Load() {
         list->clear();
     }
     for (eLiga liga = 0; liga < LeagueCapacity; ++liga) {
-        leagueLoader_(liga);
+        Refresh(liga, false, -1);
         for (QComboBox* list : cmbLiga) {
             const QSignalBlocker quiet(list);
             list->addItem(ToQString(LeagueName(liga, false)), liga);
@@ -263,6 +271,36 @@ void frmMain::Form_Load() {
 
     ctrStatusProgress->SetText("Fertig");
     QApplication::restoreOverrideCursor();
+}
+
+bool frmMain::Refresh(eLiga liga, bool preferDownload, std::int32_t version) {
+    RefreshContext context{fetcher_,       settings_,        messages_,      *ctrStatusProgress,
+                           state_.Matches, state_.Standings, state_.Options, clock_.Today()};
+    return RefreshLeague(context, liga, preferDownload, version);
+}
+
+bool frmMain::UpdateLeagueFromServer(eLiga liga, bool redisplay, std::int32_t& version) {
+    lblWait->show();
+    QApplication::processEvents();
+    const bool ok = Refresh(liga, true, version);
+    if (ok && redisplay) {
+        FillDayLists(liga);
+        std::int16_t day = -1;
+        ShowLeagueDay(liga, day);
+    }
+    ctrStatusProgress->SetText("Fertig");
+    lblWait->hide();
+    return ok;
+}
+
+void frmMain::cmdDownloadDays_Click(int index) {
+    CaptionButton* button = cmdDownloadDays[static_cast<std::size_t>(index)];
+    button->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::int32_t version = -1;
+    UpdateLeagueFromServer(state_.CurrentLeague, true, version);
+    QApplication::restoreOverrideCursor();
+    button->setEnabled(true);
 }
 
 void frmMain::cmdShowCurTable_Click() {

@@ -12,7 +12,6 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -23,6 +22,9 @@ class QTimer;
 namespace vrk {
 
 class CaptionButton;
+class IdentificationSource;
+class PageFetcher;
+struct RefreshContext;
 class MatchLine;
 class Clock;
 class Messages;
@@ -36,17 +38,17 @@ class frmMain final : public QWidget {
     Q_OBJECT
 
 public:
-    // Brings one league into the match store at start-up; true when it is usable.
-    using LeagueLoader = std::function<bool(eLiga)>;
-
     frmMain(ProgramState& state, SettingsStore& settings, Messages& messages, const Clock& clock,
-            QWidget* parent = nullptr);
+            PageFetcher& fetcher, IdentificationSource& identification, QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // The start-up sequence. Leagues come from the stored copy unless another loader is
-    // set before.
+    // The start-up sequence.
     void Form_Load();
-    void SetLeagueLoader(LeagueLoader loader) { leagueLoader_ = std::move(loader); }
+
+    // Downloads the league; the stored copy stands in when nothing new or nothing
+    // arrives. Redraws it when asked and the data are usable.
+    bool UpdateLeagueFromServer(eLiga liga, bool redisplay, std::int32_t& version);
+    void cmdDownloadDays_Click(int index);
 
     // Table view.
     bool UpdateData(eLiga liga);
@@ -142,6 +144,7 @@ private:
     void CreatePanel();
     void LayOutColumn();
     void SetDefaultButton(CaptionButton* button);
+    bool Refresh(eLiga liga, bool preferDownload, std::int32_t version);
     bool HandleKeyPreview(QKeyEvent* event);
 
     void ShowTable(eLiga liga, std::int16_t day);
@@ -159,7 +162,8 @@ private:
     SettingsStore& settings_;
     Messages& messages_;
     const Clock& clock_;
-    LeagueLoader leagueLoader_;
+    PageFetcher& fetcher_;
+    IdentificationSource& identification_;
     CaptionButton* defaultButton_ = nullptr;
     PanelMotion motion_;
     bool opening_ = true; // direction of the running or next motion

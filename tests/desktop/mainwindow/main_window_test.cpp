@@ -2,6 +2,8 @@
 // of its own.
 
 #include "core/mainwindow/table_rows.h"
+#include "core/net/identification.h"
+#include "core/net/page_fetcher.h"
 #include "core/program_state.h"
 #include "core/season/catalogue.h"
 #include "core/season/season_text.h"
@@ -51,6 +53,24 @@ private:
     SettingsStore& store_;
 };
 
+// No network: every league without a stored copy fails to download.
+class OfflineFetcher final : public PageFetcher {
+public:
+    std::string FetchPage(std::string_view path, bool, std::string_view fallback) override {
+        Paths.emplace_back(path);
+        return std::string(fallback);
+    }
+    bool IsOnline() override { return false; }
+    std::vector<std::string> Paths;
+};
+
+class FixedIdentification final : public IdentificationSource {
+public:
+    std::string GetAdapterAddress() override { return "00-1A-2B-3C-4D-5E"; }
+    std::string GetComputerNameText() override { return "testrechner"; }
+    std::int16_t GetSystemCode() override { return 18; }
+};
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,9 +93,12 @@ protected:
 
     frmMain& Start() {
         state = std::make_unique<ProgramState>();
-        window = std::make_unique<frmMain>(*state, *store, messages, clock);
+        window =
+            std::make_unique<frmMain>(*state, *store, messages, clock, fetcher, identification);
         window->Form_Load();
         store->Writes = 0;
+        startMessages = messages.Shown.size();
+        messages.Shown.clear();
         return *window;
     }
 
@@ -118,7 +141,10 @@ protected:
 
     QTemporaryDir dir;
     test::RecordingMessages messages;
+    std::size_t startMessages = 0;
     test::FixedClock clock{AfterTheSeason};
+    OfflineFetcher fetcher;
+    FixedIdentification identification;
     std::unique_ptr<QtSettingsStore> file;
     std::unique_ptr<CountingStore> store;
     std::unique_ptr<ProgramState> state;
@@ -139,7 +165,11 @@ TEST_F(MainWindowTest, StartsWithTheStoredLeagueAndTheLastMatchday) {
     EXPECT_TRUE(w.lblWait->isHidden());
     EXPECT_EQ(w.lblSaison->text(), QStringLiteral("2019 / 2020"));
     EXPECT_EQ(VisibleRows(), 20);
-    EXPECT_TRUE(messages.Shown.empty());
+    EXPECT_EQ(startMessages, 0u);
+    EXPECT_TRUE(fetcher.Paths.empty()) << "every league came from its stored copy";
+    // The identification was determined and stored coded.
+    EXPECT_EQ(state->Identification.ComputerName, "testrechner");
+    EXPECT_EQ(ReadIdentification(*file).AdapterAddress, "00-1A-2B-3C-4D-5E");
 }
 
 TEST_F(MainWindowTest, FrameGeometryFollowsTheFirstTableRow) {
@@ -353,9 +383,13 @@ TEST_F(MainWindowTest, EnterRunsTheDefaultButton) {
 }
 
 TEST_F(MainWindowTest, ALeagueWithoutMatchdays) {
-    Seed(1); // the Regionalligen have nothing stored
+    Seed(1); // the other leagues have nothing stored
     ASSERT_TRUE(file->WriteSetting(SectionStart, "liga", "4"));
     frmMain& w = Start();
+    // Each was requested once, in order, and each failure was reported.
+    ASSERT_EQ(fetcher.Paths.size(), 7u);
+    EXPECT_EQ(fetcher.Paths[0], "/vrk/ud/gd1920.php?l=2&ui=-1");
+    EXPECT_EQ(startMessages, 7u);
     EXPECT_EQ(w.cmbDays[0]->count(), 0);
     EXPECT_FALSE(w.fraPlaydaysNotAvailable->isHidden());
     EXPECT_EQ(w.lblPlaydaysNotAvailable->text(), QStringLiteral("Spieltage noch nicht verfügbar!"));

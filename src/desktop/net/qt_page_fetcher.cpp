@@ -1,0 +1,127 @@
+#include "desktop/net/qt_page_fetcher.h"
+
+#include "core/net/identification.h"
+#include "core/net/protocol.h"
+#include "core/season/text_coding.h"
+#include "core/support/clock.h"
+#include "core/support/options.h"
+#include "desktop/support/qt_text.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#ifndef VRK_DEFAULT_DATA_SERVER
+#define VRK_DEFAULT_DATA_SERVER "http://127.0.0.1:8019"
+#endif
+
+namespace vrk {
+namespace {
+
+QByteArray Bytes(const std::string& text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// An answer ended by the network rather than by the server's complete reply.
+bool IsTransportFailure(QNetworkReply::NetworkError error) {
+    const int code = static_cast<int>(error);
+    return (code >= 1 && code <= 199) || (code >= 301 && code <= 399);
+}
+
+} // namespace
+
+QtPageFetcher::QtPageFetcher(const OptionValues& options,
+                             const IdentificationValues& identification, const Clock& clock,
+                             QUrl server)
+    : options_(options), identification_(identification), clock_(clock),
+      server_(std::move(server)) {
+    manager_.setCache(nullptr);
+}
+
+QUrl QtPageFetcher::ConfiguredServer() {
+    const QByteArray configured = qgetenv("VRK_DATA_SERVER");
+    return QUrl(configured.isEmpty() ? QStringLiteral(VRK_DEFAULT_DATA_SERVER)
+                                     : QString::fromLocal8Bit(configured));
+}
+
+bool QtPageFetcher::IsOnline() {
+    // A server on this computer needs no network.
+    const QString host = server_.host();
+    if (host == QLatin1String("localhost") || QHostAddress(host).isLoopback()) {
+        return true;
+    }
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& interface : interfaces) {
+        const auto flags = interface.flags();
+        if (flags.testFlag(QNetworkInterface::IsUp) &&
+            flags.testFlag(QNetworkInterface::IsRunning) &&
+            !flags.testFlag(QNetworkInterface::IsLoopBack) &&
+            !interface.addressEntries().isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string QtPageFetcher::FetchPage(std::string_view path, bool firstLineOnly,
+                                     std::string_view fallback) {
+    if (!IsOnline()) {
+        return std::string(fallback);
+    }
+    QString base = server_.toString(QUrl::StripTrailingSlash);
+    QNetworkRequest request(QUrl(base + ToQString(path), QUrl::TolerantMode));
+    const std::string agent =
+        ToggleHighBit(PlainAgentText(ClientTimeStamp(clock_.LocalNow()), identification_.SystemCode,
+                                     identification_.AdapterAddress, identification_.ComputerName));
+    request.setRawHeader("User-Agent", Bytes(agent));
+    request.setRawHeader("Connection", "Keep-Alive");
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setTransferTimeout(options_.ServerTimeoutMs > 0 ? options_.ServerTimeoutMs : 30000);
+
+    if (options_.ProxyEnabled) {
+        manager_.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, ToQString(options_.ProxyServer),
+                                        static_cast<quint16>(options_.ProxyPort),
+                                        ToQString(options_.ProxyUser),
+                                        ToQString(options_.ProxyPassword)));
+    } else {
+        manager_.setProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
+    }
+
+    QNetworkReply* reply = manager_.get(request);
+    QByteArray body;
+    bool tooLarge = false;
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        if (body.size() + reply->bytesAvailable() > MaxBodyBytes) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
+        body += reply->readAll();
+    });
+    // Wrong or missing proxy credentials are not asked for: the request fails.
+    QEventLoop wait;
+    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
+    if (!reply->isFinished()) {
+        wait.exec();
+    }
+    if (!tooLarge && reply->bytesAvailable() > 0) {
+        if (body.size() + reply->bytesAvailable() > MaxBodyBytes) {
+            tooLarge = true;
+        } else {
+            body += reply->readAll();
+        }
+    }
+    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const bool failed = tooLarge || !answered || IsTransportFailure(reply->error());
+    reply->deleteLater();
+    return FinishFetchedText(std::string(body.constData(), static_cast<std::size_t>(body.size())),
+                             failed, firstLineOnly, fallback);
+}
+
+} // namespace vrk
