@@ -15,7 +15,7 @@ struct OptionValues {
     bool AutoUpdate = false;
     bool ProxyEnabled = false;
     std::string ProxyServer;
-    std::int16_t ProxyPort = 0;
+    std::uint16_t ProxyPort = 0; // any TCP port, also above 32767
     std::string ProxyUser;
     std::string ProxyPassword; // plain; stored only coded
     std::int32_t ServerTimeoutMs = 30000;

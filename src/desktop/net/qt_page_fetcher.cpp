@@ -86,7 +86,7 @@ std::string QtPageFetcher::FetchPage(std::string_view path, bool firstLineOnly,
 
     if (options_.ProxyEnabled) {
         manager_.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, ToQString(options_.ProxyServer),
-                                        static_cast<quint16>(options_.ProxyPort),
+                                        options_.ProxyPort,
                                         ToQString(options_.ProxyUser),
                                         ToQString(options_.ProxyPassword)));
     } else {
