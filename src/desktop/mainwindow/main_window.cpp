@@ -5,9 +5,13 @@
 
 #include "core/net/data_refresh.h"
 #include "core/net/identification.h"
+#include "core/net/page_fetcher.h"
+#include "core/net/protocol.h"
 #include "core/program_state.h"
 #include "core/season/catalogue.h"
+#include "core/season/text_coding.h"
 #include "core/support/clock.h"
+#include "core/support/messages.h"
 #include "core/support/numbers.h"
 #include "core/support/product.h"
 #include "core/support/settings.h"
@@ -16,6 +20,7 @@
 #include "desktop/mainwindow/pictures.h"
 #include "desktop/mainwindow/result_box.h"
 #include "desktop/support/caption_button.h"
+#include "desktop/support/options_window.h"
 #include "desktop/support/qt_text.h"
 #include "desktop/support/shell.h"
 #include "desktop/support/status_progress_bar.h"
@@ -169,6 +174,7 @@ void frmMain::CreateFrame() {
                                QStringLiteral("Statistiken zu Spieltag und Mannschaften aufrufen"),
                                "cmdStatistics");
     connect(cmdShowCurTable, &QPushButton::clicked, this, [this] { cmdShowCurTable_Click(); });
+    connect(cmdPreferences, &QPushButton::clicked, this, [this] { cmdPreferences_Click(); });
     for (std::size_t i = 0; i < cmdDownloadDays.size(); ++i) {
         const int index = static_cast<int>(i);
         connect(cmdDownloadDays[i], &QPushButton::clicked, this,
@@ -212,7 +218,8 @@ void frmMain::LayOutColumn() {
 }
 
 void frmMain::Form_Load() {
-    // Captions and layout.
+    state_.OfflineMode = !fetcher_.IsOnline();
+
     lblInfoURL->setText(QStringLiteral("VRK Homepage"));
     lblNewsLine->setText(ToQString(ProductTitleLine()));
     LayOutColumn();
@@ -223,8 +230,8 @@ void frmMain::Form_Load() {
     lblInfoURL->setGeometry(TwipsRect(7200, NewsTop, 1455, 255));
     SetTextColour(lblSaison, Qt::black);
 
-    // Who this installation is, determined once.
-    state_.Identification = ReadIdentification(settings_);
+    // Loading the options window reads, applies and writes back every option.
+    { const frmOptions options(this, settings_, state_.Options, state_.Identification); }
     FillIdentification(settings_, state_.Identification, identification_);
 
     setWindowTitle(ToQString(ProductCaption()));
@@ -244,6 +251,13 @@ void frmMain::Form_Load() {
     shpBackgroundTop->resize(shpBackgroundTop->width(), TwipsToPixels(435));
     Shape1->move(Shape1->x(), lblLineBack[0]->y() - 1);
 
+    const bool networkSteps = !state_.OfflineMode;
+    if (state_.Options.AutoUpdate && networkSteps) {
+        const std::string title = ProductTitleLine();
+        const std::string news = fetcher_.FetchPage(NewsPath, false, title);
+        lblNewsLine->setText(ToQString(news != title ? ToggleHighBit(news) : title));
+    }
+
     show();
     QApplication::processEvents();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -252,7 +266,20 @@ void frmMain::Form_Load() {
         ReadInt16(settings_.ReadSetting(SectionStart, SettingKey::League, SettingDefault::League));
     state_.CurrentLeague = league && IsLeague(*league) ? *league : eLiga{0};
 
-    // The leagues: the stored copy of each.
+    if (state_.Options.AutoUpdate && !state_.OfflineMode) {
+        CheckForNewVersion();
+    }
+
+    if (state_.Options.AutoDownload && !state_.OfflineMode) {
+        for (eLiga liga = 0; liga < LeagueCapacity; ++liga) {
+            if (!UpdateLeagueFromServer(
+                    liga, false, state_.Options.DataVersion[static_cast<std::size_t>(liga)])) {
+                state_.OfflineMode = true;
+                break;
+            }
+        }
+    }
+
     for (QComboBox* list : cmbLiga) {
         const QSignalBlocker quiet(list);
         list->clear();
@@ -271,6 +298,27 @@ void frmMain::Form_Load() {
 
     ctrStatusProgress->SetText("Fertig");
     QApplication::restoreOverrideCursor();
+}
+
+// The newest version from the server: a failed request is reported, a newer version
+// announced and the update window opened beside the main window.
+void frmMain::CheckForNewVersion() {
+    const std::string latest = GetLatestVersion(fetcher_);
+    if (latest == ConnectionFallback) {
+        QApplication::restoreOverrideCursor();
+        messages_.ShowMessage("Konnte keine Verbindung zum Internet herstellen, um die "
+                              "aktuellste Version zu pr\xFC"
+                              "fen.",
+                              MessageIcon::Warning);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (IsNewerVersion(latest)) {
+        QApplication::restoreOverrideCursor();
+        messages_.ShowMessage("Eine neue Version des Programms ist verf\xFC"
+                              "gbar.",
+                              MessageIcon::Information);
+        OpenUpdateWindow(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
 }
 
 bool frmMain::Refresh(eLiga liga, bool preferDownload, std::int32_t version) {
@@ -301,6 +349,15 @@ void frmMain::cmdDownloadDays_Click(int index) {
     UpdateLeagueFromServer(state_.CurrentLeague, true, version);
     QApplication::restoreOverrideCursor();
     button->setEnabled(true);
+}
+
+void frmMain::cmdPreferences_Click() {
+    frmOptions options(this, settings_, state_.Options, state_.Identification);
+    options.exec();
+}
+
+void frmMain::OpenUpdateWindow(bool modal) {
+    (void)modal;
 }
 
 void frmMain::cmdShowCurTable_Click() {

@@ -49,6 +49,7 @@ public:
     // arrives. Redraws it when asked and the data are usable.
     bool UpdateLeagueFromServer(eLiga liga, bool redisplay, std::int32_t& version);
     void cmdDownloadDays_Click(int index);
+    void cmdPreferences_Click();
 
     // Table view.
     bool UpdateData(eLiga liga);
@@ -145,6 +146,8 @@ private:
     void LayOutColumn();
     void SetDefaultButton(CaptionButton* button);
     bool Refresh(eLiga liga, bool preferDownload, std::int32_t version);
+    void CheckForNewVersion();
+    void OpenUpdateWindow(bool modal);
     bool HandleKeyPreview(QKeyEvent* event);
 
     void ShowTable(eLiga liga, std::int16_t day);
