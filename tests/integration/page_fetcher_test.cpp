@@ -1,18 +1,17 @@
 // The HTTP fetch against scripted peers on loopback: what it sends and how it takes
 // answers of every kind.
 
-#include "desktop/net/qt_page_fetcher.h"
-
-#include <QElapsedTimer>
-#include <gtest/gtest.h>
-
 #include "core/net/identification.h"
 #include "core/net/page_fetcher.h"
 #include "core/net/protocol.h"
 #include "core/season/text_coding.h"
 #include "core/support/options.h"
+#include "desktop/net/qt_page_fetcher.h"
 #include "integration/scripted_server.h"
 #include "support/test_support.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
 
 namespace vrk {
 namespace {
@@ -24,7 +23,8 @@ const std::string Fallback(ConnectionFallback);
 class PageFetcherTest : public ::testing::Test {
 protected:
     std::string Fetch(test::ScriptedServer& server, std::string_view path, bool firstLine) {
-        QtPageFetcher fetcher(options, identification, clock, QUrl(QString::fromStdString(server.Url())));
+        QtPageFetcher fetcher(options, identification, clock,
+                              QUrl(QString::fromStdString(server.Url())));
         return fetcher.FetchPage(path, firstLine, Fallback);
     }
 
@@ -41,8 +41,8 @@ TEST_F(PageFetcherTest, SendsTheRequestAsDescribed) {
     const std::string& head = requests[0];
     EXPECT_TRUE(head.starts_with("GET /vrk/dl/fw1920.php?s=2 HTTP/1.1\r\n")) << head;
 
-    const std::string agent = ToggleHighBit(PlainAgentText(
-        ClientTimeStamp(clock.LocalNow()), 18, "00-1A-2B-3C-4D-5E", "rechner"));
+    const std::string agent = ToggleHighBit(
+        PlainAgentText(ClientTimeStamp(clock.LocalNow()), 18, "00-1A-2B-3C-4D-5E", "rechner"));
     EXPECT_NE(head.find("User-Agent: " + agent + "\r\n"), std::string::npos) << "raw agent bytes";
     EXPECT_NE(head.find("\r\nConnection: Keep-Alive\r\n"), std::string::npos);
     EXPECT_NE(head.find("no-cache"), std::string::npos);
@@ -63,6 +63,8 @@ TEST_F(PageFetcherTest, AnswersOfEveryKind) {
         {"empty", test::ScriptedServer::Answer(""), false, Fallback},
         {"page not found", test::ScriptedServer::Answer("<h1>Seite nicht gefunden</h1>", 404),
          false, Fallback},
+        {"authentication refused", test::ScriptedServer::Answer("Unauthorized", 401), false,
+         Fallback},
         {"other status codes are not evaluated", test::ScriptedServer::Answer("Wartung", 503),
          false, "Wartung"},
         {"chunks joined in order",

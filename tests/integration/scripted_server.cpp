@@ -38,8 +38,8 @@ std::vector<std::string> ScriptedServer::Requests() const {
 }
 
 ScriptedServer::Script ScriptedServer::Answer(const std::string& body, int status) {
-    return {{"HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " +
-                 std::to_string(body.size()) +
+    return {{"HTTP/1.1 " + std::to_string(status) +
+                 " X\r\nContent-Length: " + std::to_string(body.size()) +
                  "\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + body,
              std::chrono::milliseconds{0}}};
 }

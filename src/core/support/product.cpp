@@ -4,8 +4,12 @@
 
 namespace vrk {
 
+std::string CopyrightNotice() {
+    return Utf8ToCp1252("© 2019-2020 VRK-Projekt");
+}
+
 std::string ProductCaption() {
-    return Utf8ToCp1252("VRK 19/20 v2.5.0  © 2019-2020 VRK-Projekt");
+    return std::string(ProductName) + " v" + std::string(ProductVersion) + "  " + CopyrightNotice();
 }
 
 std::string WindowCaption(std::string_view title) {

@@ -7,7 +7,12 @@
 
 namespace vrk {
 
+inline constexpr std::string_view ProductName = "VRK 19/20";
 inline constexpr std::string_view ProductVersion = "2.5.0";
+inline constexpr std::string_view ReleaseDate = "10.08.2019";
+
+// "© 2019-2020 VRK-Projekt" (Windows-1252).
+std::string CopyrightNotice();
 
 // "VRK 19/20 v2.5.0" and the copyright notice: the main window's caption and the suffix
 // of every other window's caption (Windows-1252).
@@ -25,5 +30,6 @@ inline constexpr std::string_view ApplicationTitle = "VRK 19/20";
 inline constexpr std::string_view HomepageAddress = "https://vrk1920.example.org/";
 inline constexpr std::string_view FanClubAddress = "https://fanclub.vrk1920.example.org/";
 inline constexpr std::string_view SupportMailAddress = "support@vrk1920.example.org";
+inline constexpr std::string_view DonationAddress = "https://vrk1920.example.org/spenden/";
 
 } // namespace vrk

@@ -19,7 +19,9 @@
 #include "desktop/mainwindow/painted_picture.h"
 #include "desktop/mainwindow/pictures.h"
 #include "desktop/mainwindow/result_box.h"
+#include "desktop/net/update_window.h"
 #include "desktop/support/caption_button.h"
+#include "desktop/support/info_window.h"
 #include "desktop/support/options_window.h"
 #include "desktop/support/qt_text.h"
 #include "desktop/support/shell.h"
@@ -175,6 +177,8 @@ void frmMain::CreateFrame() {
                                "cmdStatistics");
     connect(cmdShowCurTable, &QPushButton::clicked, this, [this] { cmdShowCurTable_Click(); });
     connect(cmdPreferences, &QPushButton::clicked, this, [this] { cmdPreferences_Click(); });
+    connect(cmdUpdateProgram, &QPushButton::clicked, this, [this] { cmdUpdateProgram_Click(); });
+    connect(cmdInfo, &QPushButton::clicked, this, [this] { cmdInfo_Click(); });
     for (std::size_t i = 0; i < cmdDownloadDays.size(); ++i) {
         const int index = static_cast<int>(i);
         connect(cmdDownloadDays[i], &QPushButton::clicked, this,
@@ -357,7 +361,27 @@ void frmMain::cmdPreferences_Click() {
 }
 
 void frmMain::OpenUpdateWindow(bool modal) {
-    (void)modal;
+    if (modal) {
+        frmUpdate update(this, fetcher_, messages_);
+        update.exec();
+        return;
+    }
+    // Opened at start-up beside the main window, gone when closed.
+    auto* update = new frmUpdate(this, fetcher_, messages_);
+    update->setAttribute(Qt::WA_DeleteOnClose);
+    update->show();
+}
+
+void frmMain::cmdUpdateProgram_Click() {
+    // Loading the window asks the server; one window at a time.
+    cmdUpdateProgram->setEnabled(false);
+    OpenUpdateWindow(true);
+    cmdUpdateProgram->setEnabled(true);
+}
+
+void frmMain::cmdInfo_Click() {
+    frmInfo info(this);
+    info.exec();
 }
 
 void frmMain::cmdShowCurTable_Click() {

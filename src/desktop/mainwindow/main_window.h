@@ -50,6 +50,8 @@ public:
     bool UpdateLeagueFromServer(eLiga liga, bool redisplay, std::int32_t& version);
     void cmdDownloadDays_Click(int index);
     void cmdPreferences_Click();
+    void cmdUpdateProgram_Click();
+    void cmdInfo_Click();
 
     // Table view.
     bool UpdateData(eLiga liga);

@@ -86,8 +86,7 @@ std::string QtPageFetcher::FetchPage(std::string_view path, bool firstLineOnly,
 
     if (options_.ProxyEnabled) {
         manager_.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, ToQString(options_.ProxyServer),
-                                        options_.ProxyPort,
-                                        ToQString(options_.ProxyUser),
+                                        options_.ProxyPort, ToQString(options_.ProxyUser),
                                         ToQString(options_.ProxyPassword)));
     } else {
         manager_.setProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
@@ -117,8 +116,12 @@ std::string QtPageFetcher::FetchPage(std::string_view path, bool firstLineOnly,
             body += reply->readAll();
         }
     }
-    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    const bool failed = tooLarge || !answered || IsTransportFailure(reply->error());
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // The server's status is not judged, but a refused authentication is no answer: a
+    // proxy with wrong credentials answers 407, or 401 as some do.
+    const bool refused = status.toInt() == 401 || status.toInt() == 407;
+    const bool failed =
+        tooLarge || !status.isValid() || refused || IsTransportFailure(reply->error());
     reply->deleteLater();
     return FinishFetchedText(std::string(body.constData(), static_cast<std::size_t>(body.size())),
                              failed, firstLineOnly, fallback);

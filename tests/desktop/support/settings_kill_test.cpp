@@ -18,7 +18,7 @@ TEST(SettingsKill, KilledWritesLeaveWholeValues) {
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.path() + QStringLiteral("/VRK1920.ini");
     std::mt19937 random(42);
-    int lastFirst = 0;
+    int last[test::GenerationKeys] = {};
     int kills = 0;
 
     for (int round = 0; round < 25; ++round) {
@@ -39,16 +39,18 @@ TEST(SettingsKill, KilledWritesLeaveWholeValues) {
                 test::GenerationOf(store.ReadSetting(SectionData, "k" + std::to_string(k)));
             ASSERT_GE(generations[k], 0) << "round " << round << ": key k" << k << " is torn";
         }
-        // Keys are written in order, so later keys are at most one generation behind.
-        for (int k = 1; k < test::GenerationKeys; ++k) {
-            EXPECT_LE(generations[k], generations[k - 1]) << "round " << round;
-            EXPECT_GE(generations[k], generations[0] - 1) << "round " << round;
+        // Keys are written in order, so no key is ahead of the one before it, and no key
+        // ever falls back behind a value it already held.
+        for (int k = 0; k < test::GenerationKeys; ++k) {
+            if (k > 0) {
+                EXPECT_LE(generations[k], generations[k - 1]) << "round " << round;
+            }
+            EXPECT_GE(generations[k], last[k]) << "round " << round << ": a kill lost a write";
+            last[k] = generations[k];
         }
-        EXPECT_GE(generations[0], lastFirst) << "a kill lost an earlier write";
-        lastFirst = generations[0];
     }
     EXPECT_GT(kills, 20);
-    EXPECT_GT(lastFirst, 25) << "the writer made progress across kills";
+    EXPECT_GT(last[0], 25) << "the writer made progress across kills";
 }
 
 } // namespace

@@ -1,0 +1,98 @@
+#include "integration/processes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace vrk::test {
+
+int FreeLoopbackPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+DataServerProcess::DataServerProcess() {
+    const QDir shipped(QStringLiteral(VRK_SOURCE_DIR "/data/season-2019-20"));
+    const auto files = shipped.entryList(QDir::Files);
+    for (const QString& name : files) {
+        QFile::copy(shipped.filePath(name), data_.filePath(name));
+    }
+    process_.setProgram(QStringLiteral(VRK_DATASERVER));
+    process_.setArguments({QStringLiteral("--data"), data_.path(), QStringLiteral("--listen"),
+                           QStringLiteral("127.0.0.1:0")});
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.setStandardErrorFile(QProcess::nullDevice());
+    process_.start();
+    if (!process_.waitForStarted(5000)) {
+        return;
+    }
+    // "listening on http://127.0.0.1:PORT"
+    while (process_.state() == QProcess::Running && !process_.canReadLine()) {
+        process_.waitForReadyRead(5000);
+        if (!process_.canReadLine()) {
+            break;
+        }
+    }
+    const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+    const auto match = QRegularExpression(QStringLiteral(":(\\d+)$")).match(line);
+    if (match.hasMatch()) {
+        port_ = match.captured(1).toInt();
+    }
+}
+
+DataServerProcess::~DataServerProcess() {
+    Stop();
+}
+
+void DataServerProcess::Stop() {
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(2000);
+        }
+    }
+}
+
+ProxyProcess::ProxyProcess(const QString& extraConfiguration) : port_(FreeLoopbackPort()) {
+    QFile configuration(folder_.filePath(QStringLiteral("tinyproxy.conf")));
+    if (!configuration.open(QIODevice::WriteOnly)) {
+        return;
+    }
+    configuration.write(QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nLogLevel Critical\n"
+                                       "MaxClients 20\nAllow 127.0.0.1\nDisableViaHeader Yes\n%2\n")
+                            .arg(port_)
+                            .arg(extraConfiguration)
+                            .toUtf8());
+    configuration.close();
+    process_.setProgram(QStringLiteral("tinyproxy"));
+    process_.setArguments({QStringLiteral("-d"), QStringLiteral("-c"), configuration.fileName()});
+    process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(QProcess::nullDevice());
+    process_.start();
+    if (!process_.waitForStarted(5000)) {
+        return;
+    }
+    for (int attempt = 0; attempt < 50 && !started_; ++attempt) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port_));
+        started_ = socket.waitForConnected(100);
+        if (!started_) {
+            QThread::msleep(50);
+        }
+    }
+}
+
+ProxyProcess::~ProxyProcess() {
+    process_.terminate();
+    if (!process_.waitForFinished(3000)) {
+        process_.kill();
+        process_.waitForFinished(2000);
+    }
+}
+
+} // namespace vrk::test

@@ -1,0 +1,47 @@
+#pragma once
+
+// Helper processes of the integration tests, all on 127.0.0.1: the data server and a
+// proxy. Each stops with its owner.
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace vrk::test {
+
+// A free TCP port on loopback at the moment of asking.
+int FreeLoopbackPort();
+
+// vrk-dataserver on a free port, serving a copy of the shipped data folder that a test
+// may change.
+class DataServerProcess {
+public:
+    DataServerProcess();
+    ~DataServerProcess();
+    bool Started() const { return port_ > 0; }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    QString DataFolder() const { return data_.path(); }
+    void Stop();
+
+private:
+    QTemporaryDir data_;
+    QProcess process_;
+    int port_ = 0;
+};
+
+// tinyproxy with the given extra configuration lines.
+class ProxyProcess {
+public:
+    explicit ProxyProcess(const QString& extraConfiguration);
+    ~ProxyProcess();
+    bool Started() const { return started_; }
+    int Port() const { return port_; }
+
+private:
+    QTemporaryDir folder_;
+    QProcess process_;
+    int port_ = 0;
+    bool started_ = false;
+};
+
+} // namespace vrk::test
