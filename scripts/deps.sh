@@ -25,5 +25,6 @@ VRK_BUILD_PACKAGES=(
     build-essential g++ cmake ninja-build ccache pkg-config
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libcpp-httplib-dev
     python3
 )

@@ -231,7 +231,7 @@ void frmMain::Form_Load() {
     lblTopLineBack->setGeometry(TwipsRect(120, HeadingBarTop, 8535, 255));
     lblNewsLine->setGeometry(TwipsRect(120, NewsTop, 7335, 255));
     SetTextColour(lblNewsLine, Qt::black);
-    lblInfoURL->setGeometry(TwipsRect(7200, NewsTop, 1455, 255));
+    lblInfoURL->setGeometry(TwipsRect(7455, NewsTop, 1200, 255));
     SetTextColour(lblSaison, Qt::black);
 
     // Loading the options window reads, applies and writes back every option.

@@ -1,0 +1,93 @@
+#include "answer_store.h"
+
+#include <ctime>
+#include <sys/stat.h>
+#include <utility>
+
+namespace vrk {
+namespace {
+
+// A file changed less than this long ago is read again at the next look: a second
+// change within the file system's time stamp resolution would leave the stamp equal.
+constexpr std::int64_t RecentNs = 2'000'000'000;
+
+std::int64_t Nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 +
+           static_cast<std::int64_t>(time.tv_nsec);
+}
+
+std::vector<std::filesystem::path> DataFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (int liga = 0; liga < LeagueCapacity; ++liga) {
+        files.push_back(folder / SeasonFileName(static_cast<eLiga>(liga)));
+    }
+    for (const std::string_view name :
+         {VersionFileName, HistoryFileName, DownloadFileName, NewsFileName}) {
+        files.push_back(folder / name);
+    }
+    return files;
+}
+
+} // namespace
+
+AnswerStore::AnswerStore(std::filesystem::path dataFolder) : folder_(std::move(dataFolder)) {
+    stamp_ = TakeStamp();
+    recent_ = IsRecent(stamp_);
+    current_ = std::make_shared<const Answers>(LoadAnswers(folder_));
+}
+
+std::shared_ptr<const Answers> AnswerStore::Current() const {
+    const std::lock_guard lock(currentMutex_);
+    return current_;
+}
+
+bool AnswerStore::Refresh() {
+    const std::lock_guard refreshLock(refreshMutex_);
+    FolderStamp stamp = TakeStamp();
+    if (stamp == stamp_ && !recent_) {
+        return false;
+    }
+    // The stamp is taken before reading: a change during the read shows at the next look.
+    recent_ = IsRecent(stamp);
+    stamp_ = std::move(stamp);
+    auto answers = std::make_shared<const Answers>(LoadAnswers(folder_));
+    // Only Refresh replaces current_, so reading it needs no lock here.
+    if (*answers == *current_) {
+        return false;
+    }
+    const std::lock_guard lock(currentMutex_);
+    current_ = std::move(answers);
+    return true;
+}
+
+AnswerStore::FolderStamp AnswerStore::TakeStamp() const {
+    FolderStamp stamp;
+    for (const std::filesystem::path& file : DataFiles(folder_)) {
+        FileStamp fileStamp;
+        struct stat status {};
+        if (::stat(file.c_str(), &status) == 0) {
+            fileStamp.Exists = true;
+            fileStamp.Size = static_cast<std::uint64_t>(status.st_size);
+            fileStamp.Inode = static_cast<std::uint64_t>(status.st_ino);
+            fileStamp.ModifiedNs = Nanoseconds(status.st_mtim);
+            fileStamp.ChangedNs = Nanoseconds(status.st_ctim);
+        }
+        stamp.push_back(fileStamp);
+    }
+    return stamp;
+}
+
+bool AnswerStore::IsRecent(const FolderStamp& stamp) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t nowNs = Nanoseconds(now);
+    for (const FileStamp& file : stamp) {
+        if (file.Exists &&
+            (nowNs - file.ModifiedNs < RecentNs || nowNs - file.ChangedNs < RecentNs)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace vrk

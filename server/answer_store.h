@@ -1,0 +1,54 @@
+#pragma once
+
+// The current answers of a data folder. Refresh looks at the files' size and times and,
+// when any changed, reads the folder again and swaps the complete new answer set in at
+// once; a reader holding the old set keeps it whole.
+
+#include "answers.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace vrk {
+
+class AnswerStore {
+public:
+    explicit AnswerStore(std::filesystem::path dataFolder);
+
+    // The answers of the last look at the folder; take it once per request.
+    std::shared_ptr<const Answers> Current() const;
+
+    // Reads the folder again when a data file was changed, added or removed since the
+    // last look (or changed so recently that a second change could hide behind an
+    // equal time stamp). True when the answers changed.
+    bool Refresh();
+
+    const std::filesystem::path& DataFolder() const { return folder_; }
+
+private:
+    struct FileStamp {
+        bool Exists = false;
+        std::uint64_t Size = 0;
+        std::uint64_t Inode = 0;
+        std::int64_t ModifiedNs = 0;
+        std::int64_t ChangedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    using FolderStamp = std::vector<FileStamp>;
+
+    FolderStamp TakeStamp() const;
+    static bool IsRecent(const FolderStamp& stamp);
+
+    std::filesystem::path folder_;
+    std::mutex refreshMutex_; // one Refresh at a time
+    FolderStamp stamp_;
+    bool recent_ = false;
+
+    mutable std::mutex currentMutex_;
+    std::shared_ptr<const Answers> current_;
+};
+
+} // namespace vrk

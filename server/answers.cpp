@@ -1,0 +1,341 @@
+#include "answers.h"
+
+#include "core/net/protocol.h"
+#include "core/season/cp1252.h"
+#include "core/season/text_coding.h"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+namespace vrk {
+namespace {
+
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// "/a/b.php?k=v" -> "/a/b.php", "k", "v".
+constexpr std::string_view PathPart(std::string_view target) {
+    return target.substr(0, target.find('?'));
+}
+constexpr std::string_view QueryPart(std::string_view target) {
+    const std::size_t mark = target.find('?');
+    return mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
+}
+constexpr std::string_view QueryKey(std::string_view target) {
+    const std::string_view query = QueryPart(target);
+    return query.substr(0, query.find('='));
+}
+
+// The three program information requests share one path and one parameter.
+constexpr std::string_view ProgramInfoPath = PathPart(LatestVersionPath);
+constexpr std::string_view ProgramInfoKey = QueryKey(LatestVersionPath);
+static_assert(PathPart(HistoryPath) == ProgramInfoPath &&
+              PathPart(DownloadLinkPath) == ProgramInfoPath);
+static_assert(QueryKey(HistoryPath) == ProgramInfoKey &&
+              QueryKey(DownloadLinkPath) == ProgramInfoKey);
+static_assert(!ProgramInfoKey.empty());
+
+// Parameters of a season data request (see SeasonDataRequestPath).
+constexpr std::string_view LeagueKey = "l";
+constexpr std::string_view DataVersionKey = "ui";
+
+// The value of a decimal number "-?[0-9]+", saturated at the 64-bit limits; nothing
+// when the text is something else.
+std::optional<std::int64_t> DecimalValue(std::string_view text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    const char* const first = text.data();
+    const char* const last = first + text.size();
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error == std::errc::invalid_argument || end != last) {
+        return std::nullopt;
+    }
+    if (error == std::errc::result_out_of_range) {
+        return text.front() == '-' ? std::numeric_limits<std::int64_t>::min()
+                                   : std::numeric_limits<std::int64_t>::max();
+    }
+    return value;
+}
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    if (text.starts_with(Utf8ByteOrderMark)) {
+        text.remove_prefix(Utf8ByteOrderMark.size());
+    }
+    return text;
+}
+
+// The lines of a text, split at LF, each without one trailing CR.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        lines.push_back(line);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+const std::string& CodedNoNewData() {
+    static const std::string coded = ToggleHighBit(NoNewDataMarker);
+    return coded;
+}
+
+const std::string& CodedBlockedClient() {
+    static const std::string coded = ToggleHighBit(BlockedClientMarker);
+    return coded;
+}
+
+std::string ErrorPage(std::string_view title, std::string_view utf8Explanation) {
+    std::string page = "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"windows-1252\">"
+                       "<title>";
+    page += title;
+    page += "</title></head>\n<body><h1>";
+    page += PageNotFoundText;
+    page += "</h1><p>";
+    page += Utf8ToCp1252(utf8Explanation);
+    page += "</p></body></html>";
+    return page;
+}
+
+Reply NotFound() {
+    return {404, AnswerKind::NotFound, NotFoundPage(), PageContentType};
+}
+
+Reply TextReply(AnswerKind kind, const std::optional<std::string>& text) {
+    if (!text) {
+        return NotFound();
+    }
+    return {200, kind, *text, TextContentType};
+}
+
+Reply BadRequest() {
+    return {400, AnswerKind::BadRequest, BadRequestPage(), PageContentType};
+}
+
+bool IsClientAgent(std::optional<std::string_view> agent) {
+    return agent && agent->size() >= AgentPrefix.size() &&
+           ToggleHighBit(agent->substr(0, AgentPrefix.size())) == AgentPrefix;
+}
+
+Reply SeasonReply(const Answers& answers, const QueryParameters& query,
+                  std::optional<std::string_view> agent) {
+    if (!IsClientAgent(agent)) {
+        return {200, AnswerKind::Blocked, CodedBlockedClient(), TextContentType};
+    }
+    const auto league = query.find(std::string(LeagueKey));
+    const auto version = query.find(std::string(DataVersionKey));
+    if (query.size() != 2 || league == query.end() || version == query.end()) {
+        return BadRequest();
+    }
+    const std::optional<std::int64_t> number = DecimalValue(league->second);
+    const std::optional<std::int64_t> clientVersion = DecimalValue(version->second);
+    if (!number || !clientVersion) {
+        return BadRequest();
+    }
+    if (*number < 1 || *number > LeagueCapacity) {
+        return NotFound();
+    }
+    const std::optional<LeagueAnswer>& answer =
+        answers.Leagues[static_cast<std::size_t>(*number - 1)];
+    if (!answer) {
+        return NotFound();
+    }
+    if (*clientVersion == answer->DataVersion) {
+        return {200, AnswerKind::NoNewData, CodedNoNewData(), TextContentType};
+    }
+    return {200, AnswerKind::Season, answer->Coded, TextContentType};
+}
+
+Reply ProgramInfoReply(const Answers& answers, const QueryParameters& query) {
+    if (query.size() != 1 || query.begin()->first != ProgramInfoKey) {
+        return BadRequest();
+    }
+    const std::optional<std::int64_t> number = DecimalValue(query.begin()->second);
+    if (!number) {
+        return BadRequest();
+    }
+    const std::string target = std::string(ProgramInfoPath) + '?' + std::string(ProgramInfoKey) +
+                               '=' + std::to_string(*number);
+    if (target == LatestVersionPath) {
+        return TextReply(AnswerKind::Version, answers.Version);
+    }
+    if (target == HistoryPath) {
+        return TextReply(AnswerKind::History, answers.History);
+    }
+    if (target == DownloadLinkPath) {
+        return TextReply(AnswerKind::Download, answers.Download);
+    }
+    return NotFound();
+}
+
+} // namespace
+
+std::string_view AnswerKindName(AnswerKind kind) {
+    switch (kind) {
+    case AnswerKind::Season:
+        return "season";
+    case AnswerKind::NoNewData:
+        return "no-new-data";
+    case AnswerKind::Blocked:
+        return "blocked";
+    case AnswerKind::Version:
+        return "version";
+    case AnswerKind::History:
+        return "history";
+    case AnswerKind::Download:
+        return "download";
+    case AnswerKind::News:
+        return "news";
+    case AnswerKind::NotFound:
+        return "not-found";
+    case AnswerKind::BadRequest:
+        return "bad-request";
+    }
+    return "unknown";
+}
+
+std::string JoinSeasonLines(std::string_view fileBytes) {
+    std::string text;
+    text.reserve(fileBytes.size());
+    for (const std::string_view line : SplitLines(fileBytes)) {
+        if (line.empty()) {
+            continue;
+        }
+        if (!text.empty()) {
+            text += ';';
+        }
+        text += line;
+    }
+    return text;
+}
+
+std::int32_t SeasonDataVersion(std::string_view seasonText) {
+    std::uint32_t hash = 2166136261u;
+    for (const char ch : seasonText) {
+        hash ^= static_cast<std::uint8_t>(ch);
+        hash *= 16777619u;
+    }
+    const auto version = static_cast<std::int32_t>(hash & 0x7FFFFFFFu);
+    return version == 0 ? 1 : version;
+}
+
+LeagueAnswer MakeLeagueAnswer(std::string_view seasonText) {
+    LeagueAnswer answer;
+    answer.DataVersion = SeasonDataVersion(seasonText);
+    std::string plain(seasonText);
+    plain += VersionSeparator;
+    plain += std::to_string(answer.DataVersion);
+    answer.Coded = ToggleHighBit(plain);
+    return answer;
+}
+
+std::string FirstLineText(std::string_view utf8FileBytes) {
+    const std::vector<std::string_view> lines = SplitLines(WithoutByteOrderMark(utf8FileBytes));
+    std::string_view line = lines.empty() ? std::string_view() : lines.front();
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) {
+        line.remove_suffix(1);
+    }
+    return Utf8ToCp1252(line);
+}
+
+std::string MultiLineText(std::string_view utf8FileBytes) {
+    std::vector<std::string_view> lines = SplitLines(WithoutByteOrderMark(utf8FileBytes));
+    while (!lines.empty() && lines.back().empty()) {
+        lines.pop_back();
+    }
+    std::string text;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k > 0) {
+            text += '\n';
+        }
+        text += lines[k];
+    }
+    return Utf8ToCp1252(text);
+}
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::string SeasonFileName(eLiga liga) {
+    return "liga" + std::to_string(liga + 1) + ".txt";
+}
+
+Answers LoadAnswers(const std::filesystem::path& dataFolder) {
+    Answers answers;
+    for (int liga = 0; liga < LeagueCapacity; ++liga) {
+        if (const auto bytes =
+                ReadFileBytes(dataFolder / SeasonFileName(static_cast<eLiga>(liga)))) {
+            answers.Leagues[static_cast<std::size_t>(liga)] =
+                MakeLeagueAnswer(JoinSeasonLines(*bytes));
+        }
+    }
+    if (const auto bytes = ReadFileBytes(dataFolder / VersionFileName)) {
+        answers.Version = FirstLineText(*bytes);
+    }
+    if (const auto bytes = ReadFileBytes(dataFolder / HistoryFileName)) {
+        answers.History = MultiLineText(*bytes);
+    }
+    if (const auto bytes = ReadFileBytes(dataFolder / DownloadFileName)) {
+        answers.Download = FirstLineText(*bytes);
+    }
+    if (const auto bytes = ReadFileBytes(dataFolder / NewsFileName)) {
+        answers.News = ToggleHighBit(FirstLineText(*bytes));
+    }
+    return answers;
+}
+
+std::string_view NotFoundPage() {
+    static const std::string page = ErrorPage(
+        "404 Seite nicht gefunden", "Diese Seite gibt es auf dem Datenserver von VRK 19/20 nicht.");
+    return page;
+}
+
+std::string_view BadRequestPage() {
+    static const std::string page =
+        ErrorPage("400 Fehlerhafte Anfrage", "Die Anfrage ist unvollständig oder fehlerhaft.");
+    return page;
+}
+
+Reply AnswerRequest(const Answers& answers, std::string_view path, const QueryParameters& query,
+                    std::optional<std::string_view> agent) {
+    if (path == SeasonDataPath) {
+        return SeasonReply(answers, query, agent);
+    }
+    if (path == ProgramInfoPath) {
+        return ProgramInfoReply(answers, query);
+    }
+    if (path == NewsPath) {
+        if (!query.empty()) {
+            return BadRequest();
+        }
+        return TextReply(AnswerKind::News, answers.News);
+    }
+    return NotFound();
+}
+
+} // namespace vrk

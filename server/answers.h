@@ -1,0 +1,108 @@
+#pragma once
+
+// The data server's answers, read from the data folder and kept as finished bytes, and
+// the request handling as a plain function of path, query parameters and agent header,
+// so it runs without a socket.
+
+#include "core/season/league.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vrk {
+
+// What an answer is, for the request log.
+enum class AnswerKind {
+    Season,
+    NoNewData,
+    Blocked,
+    Version,
+    History,
+    Download,
+    News,
+    NotFound,
+    BadRequest,
+};
+
+// "season", "no-new-data", ... as the log writes it.
+std::string_view AnswerKindName(AnswerKind kind);
+
+// The season answer of one league.
+struct LeagueAnswer {
+    std::int32_t DataVersion = 0;
+    std::string Coded; // ToggleHighBit(season text + "<>" + data version)
+
+    bool operator==(const LeagueAnswer&) const = default;
+};
+
+// Every answer the data folder gives, Windows-1252 bytes. An empty optional means the
+// file is missing and its requests answer 404.
+struct Answers {
+    std::array<std::optional<LeagueAnswer>, LeagueCapacity> Leagues;
+    std::optional<std::string> Version;  // plain
+    std::optional<std::string> History;  // plain, LF line ends
+    std::optional<std::string> Download; // plain
+    std::optional<std::string> News;     // coded
+
+    bool operator==(const Answers&) const = default;
+};
+
+// The season text of a season file: its non-empty lines, each without a trailing CR,
+// joined with ";".
+std::string JoinSeasonLines(std::string_view fileBytes);
+
+// Data version of a season text: FNV-1a (32 bits) of its bytes, masked to 31 bits, 0
+// taken as 1. Equal texts give equal versions, on every run.
+std::int32_t SeasonDataVersion(std::string_view seasonText);
+
+// The answer of a season text: ToggleHighBit(text + "<>" + version).
+LeagueAnswer MakeLeagueAnswer(std::string_view seasonText);
+
+// The UTF-8 text files, as served (Windows-1252, without a byte order mark):
+// the first line without CR and trailing blanks ...
+std::string FirstLineText(std::string_view utf8FileBytes);
+// ... and all lines without CR, joined with LF, trailing empty lines dropped.
+std::string MultiLineText(std::string_view utf8FileBytes);
+
+// The file's bytes, or nothing when it is missing or unreadable.
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
+
+// File names in the data folder.
+std::string SeasonFileName(eLiga liga); // "liga1.txt" for index 0
+inline constexpr std::string_view VersionFileName = "version.txt";
+inline constexpr std::string_view HistoryFileName = "history.txt";
+inline constexpr std::string_view DownloadFileName = "download.txt";
+inline constexpr std::string_view NewsFileName = "news.txt";
+
+// All answers of the data folder.
+Answers LoadAnswers(const std::filesystem::path& dataFolder);
+
+// Query parameters of a request, decoded (the same type as httplib::Params).
+using QueryParameters = std::multimap<std::string, std::string>;
+
+inline constexpr std::string_view TextContentType = "text/plain; charset=windows-1252";
+inline constexpr std::string_view PageContentType = "text/html; charset=windows-1252";
+
+// One answer: the body points into the Answers it came from or into static storage.
+struct Reply {
+    int Status = 0;
+    AnswerKind Kind = AnswerKind::NotFound;
+    std::string_view Body;
+    std::string_view ContentType;
+};
+
+// The small HTML pages of 404 and 400 answers (both say "Seite nicht gefunden").
+std::string_view NotFoundPage();
+std::string_view BadRequestPage();
+
+// The answer to a GET request of the decoded path with its query parameters; agent is
+// the User-Agent header as received, empty when the request has none.
+Reply AnswerRequest(const Answers& answers, std::string_view path, const QueryParameters& query,
+                    std::optional<std::string_view> agent);
+
+} // namespace vrk

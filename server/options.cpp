@@ -1,0 +1,138 @@
+#include "options.h"
+
+#include <charconv>
+
+namespace vrk {
+namespace {
+
+constexpr std::string_view DataOption = "--data";
+constexpr std::string_view ListenOption = "--listen";
+
+std::optional<int> PortNumber(std::string_view text) {
+    if (text.empty() || text.size() > 5) {
+        return std::nullopt;
+    }
+    int port = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535) {
+        return std::nullopt;
+    }
+    return port;
+}
+
+ParsedOptions Failure(std::string error) {
+    ParsedOptions parsed;
+    parsed.Error = std::move(error);
+    return parsed;
+}
+
+} // namespace
+
+std::optional<ListenAddress> ParseListenAddress(std::string_view text) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string_view host = text.substr(0, colon);
+    const std::optional<int> port = PortNumber(text.substr(colon + 1));
+    if (!port) {
+        return std::nullopt;
+    }
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+        if (host.find(':') == std::string_view::npos) {
+            return std::nullopt;
+        }
+    } else if (host.find_first_of(":[]") != std::string_view::npos) {
+        return std::nullopt; // an IPv6 address needs its brackets
+    }
+    if (host.empty() || host.find_first_of(" \t/") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return ListenAddress{std::string(host), *port};
+}
+
+std::string ListenUrl(std::string_view host, int port) {
+    std::string url = "http://";
+    if (host.find(':') != std::string_view::npos) {
+        url += '[';
+        url += host;
+        url += ']';
+    } else {
+        url += host;
+    }
+    url += ':';
+    url += std::to_string(port);
+    return url;
+}
+
+ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
+    ServerOptions options;
+    bool haveData = false;
+    bool haveListen = false;
+    for (std::size_t k = 0; k < arguments.size(); ++k) {
+        const std::string_view argument = arguments[k];
+        if (argument == "--help" || argument == "-h") {
+            ParsedOptions parsed;
+            parsed.Help = true;
+            return parsed;
+        }
+        std::string_view name = argument;
+        std::optional<std::string_view> value;
+        if (const std::size_t equals = argument.find('=');
+            argument.starts_with("--") && equals != std::string_view::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        }
+        if (name != DataOption && name != ListenOption) {
+            return Failure("Unbekannte Angabe / unknown option: " + std::string(argument));
+        }
+        if (!value) {
+            if (k + 1 == arguments.size()) {
+                return Failure("Wert fehlt / missing value: " + std::string(name));
+            }
+            value = arguments[++k];
+        }
+        bool& seen = name == DataOption ? haveData : haveListen;
+        if (seen) {
+            return Failure("Doppelte Angabe / repeated option: " + std::string(name));
+        }
+        seen = true;
+        if (name == DataOption) {
+            if (value->empty()) {
+                return Failure("Leerer Ordner / empty folder: " + std::string(DataOption));
+            }
+            options.DataFolder = std::filesystem::path(std::string(*value));
+        } else {
+            const std::optional<ListenAddress> address = ParseListenAddress(*value);
+            if (!address) {
+                return Failure("Falsche Adresse / bad address (HOST:PORT): " + std::string(*value));
+            }
+            options.Host = address->Host;
+            options.Port = address->Port;
+        }
+    }
+    if (!haveData) {
+        return Failure("Der Datenordner fehlt / the data folder is missing: " +
+                       std::string(DataOption) + " DIR");
+    }
+    ParsedOptions parsed;
+    parsed.Options = std::move(options);
+    return parsed;
+}
+
+std::string UsageText() {
+    return "Aufruf / usage: vrk-dataserver --data ORDNER [--listen HOST:PORT]\n"
+           "\n"
+           "Stellt die Saisondaten von VRK 19/20 über HTTP bereit.\n"
+           "Serves the season data of VRK 19/20 over HTTP.\n"
+           "\n"
+           "  --data ORDNER       Ordner mit liga1.txt ... liga8.txt, version.txt,\n"
+           "                      history.txt, download.txt, news.txt\n"
+           "                      folder holding the data files\n"
+           "  --listen HOST:PORT  Adresse (Vorgabe 127.0.0.1:8019, PORT 0: ein freier Port)\n"
+           "                      address (default 127.0.0.1:8019, PORT 0: a free port)\n"
+           "  --help              diese Hilfe / this help\n";
+}
+
+} // namespace vrk

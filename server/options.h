@@ -1,0 +1,45 @@
+#pragma once
+
+// The command line of vrk-dataserver: --data DIR [--listen HOST:PORT].
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vrk {
+
+inline constexpr std::string_view DefaultListenHost = "127.0.0.1";
+inline constexpr int DefaultListenPort = 8019;
+
+struct ServerOptions {
+    std::filesystem::path DataFolder;
+    std::string Host{DefaultListenHost};
+    int Port = DefaultListenPort;
+};
+
+struct ParsedOptions {
+    std::optional<ServerOptions> Options; // set when the command line is usable
+    bool Help = false;                    // --help or -h
+    std::string Error;                    // German / English, when neither
+};
+
+// The arguments after the program name; "--data DIR" and "--data=DIR" alike.
+ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments);
+
+struct ListenAddress {
+    std::string Host; // without brackets
+    int Port = 0;     // 0..65535
+};
+
+// "HOST:PORT", "[IPv6]:PORT"; nothing when malformed.
+std::optional<ListenAddress> ParseListenAddress(std::string_view text);
+
+// "http://127.0.0.1:8019", "http://[::1]:8019".
+std::string ListenUrl(std::string_view host, int port);
+
+// German / English usage text, ending with a line end.
+std::string UsageText();
+
+} // namespace vrk

@@ -1,0 +1,502 @@
+// vrk-dataserver as a process on 127.0.0.1: real HTTP requests, a data file changed
+// while it runs, 100 concurrent keep-alive clients, malformed requests, clean ends.
+
+#include "answers.h"
+#include "core/net/protocol.h"
+#include "core/season/cp1252.h"
+#include "core/season/text_coding.h"
+#include "core/support/product.h"
+#include "server/server_test_support.h"
+#include "support/test_support.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace vrk {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr std::string_view ListeningPrefix = "listening on http://127.0.0.1:";
+
+// The server program started with its standard output on a pipe (for the first line)
+// and its standard error in a file; killed at the end of the test if still running.
+class ServerProcess {
+public:
+    ServerProcess(const std::vector<std::string>& arguments, const std::filesystem::path& logFile) {
+        int pipeEnds[2];
+        if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "pipe2";
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> words = {VRK_DATASERVER};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        const int spawned =
+            ::posix_spawn(&pid_, VRK_DATASERVER, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeEnds[1]);
+        output_ = pipeEnds[0];
+        if (spawned != 0) {
+            ADD_FAILURE() << "posix_spawn " << VRK_DATASERVER;
+            pid_ = -1;
+            return;
+        }
+        ReadFirstLine(Clock::now() + 10s);
+    }
+    ~ServerProcess() {
+        if (pid_ > 0 && !exitStatus_) {
+            ::kill(pid_, SIGKILL);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+        if (output_ >= 0) {
+            ::close(output_);
+        }
+    }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    const std::string& FirstLine() const { return firstLine_; }
+    int Port() const { return port_; }
+
+    void Signal(int number) const { ::kill(pid_, number); }
+
+    bool Running() {
+        Poll();
+        return !exitStatus_;
+    }
+
+    // The waitpid status, or nothing when the process did not end in time.
+    std::optional<int> WaitForExit(std::chrono::milliseconds limit) {
+        const auto deadline = Clock::now() + limit;
+        while (!Poll() && Clock::now() < deadline) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return exitStatus_;
+    }
+
+private:
+    bool Poll() {
+        if (pid_ <= 0 || exitStatus_) {
+            return true;
+        }
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            exitStatus_ = status;
+        }
+        return exitStatus_.has_value();
+    }
+
+    void ReadFirstLine(Clock::time_point deadline) {
+        while (Clock::now() < deadline) {
+            pollfd wait{output_, POLLIN, 0};
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (::poll(&wait, 1, static_cast<int>(left.count()) + 1) <= 0) {
+                continue;
+            }
+            char ch = 0;
+            if (::read(output_, &ch, 1) != 1 || ch == '\n') {
+                break;
+            }
+            firstLine_ += ch;
+        }
+        if (firstLine_.starts_with(ListeningPrefix)) {
+            port_ = std::atoi(firstLine_.c_str() + ListeningPrefix.size());
+        }
+    }
+
+    pid_t pid_ = -1;
+    int output_ = -1;
+    std::string firstLine_;
+    int port_ = 0;
+    std::optional<int> exitStatus_;
+};
+
+bool ExitedWithZero(const std::optional<int>& status) {
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+std::unique_ptr<httplib::Client> KeepAliveClient(int port) {
+    auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    client->set_keep_alive(true);
+    client->set_connection_timeout(5);
+    client->set_read_timeout(5);
+    client->set_write_timeout(5);
+    return client;
+}
+
+const httplib::Headers& ProgramHeaders() {
+    static const httplib::Headers headers = {{"User-Agent", test::ClientAgent()}};
+    return headers;
+}
+
+struct SeasonAnswer {
+    std::string Text;
+    std::int32_t Version = 0;
+};
+
+std::optional<SeasonAnswer> DecodeSeason(std::string_view body) {
+    const std::string plain = ToggleHighBit(body);
+    const std::size_t separator = plain.rfind(VersionSeparator);
+    if (separator == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string digits = plain.substr(separator + VersionSeparator.size());
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return SeasonAnswer{plain.substr(0, separator), std::stoi(digits)};
+}
+
+// Asks for a league's season data until the answer satisfies the condition or the time
+// is up; the last answer.
+template <typename Condition>
+httplib::Result AskUntil(httplib::Client& client, const std::string& target, Condition condition) {
+    const auto deadline = Clock::now() + 5s;
+    httplib::Result result = client.Get(target, ProgramHeaders());
+    while (!(result && condition(*result)) && Clock::now() < deadline) {
+        std::this_thread::sleep_for(100ms);
+        result = client.Get(target, ProgramHeaders());
+    }
+    return result;
+}
+
+class DataServerProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data = folder.CopyShippedData();
+        server = std::make_unique<ServerProcess>(
+            std::vector<std::string>{"--data", data.string(), "--listen", "127.0.0.1:0"},
+            LogFile());
+        ASSERT_GT(server->Port(), 0) << "first line: '" << server->FirstLine() << "'";
+    }
+    std::filesystem::path LogFile() const { return folder.Path() / "server.log"; }
+
+    test::TempFolder folder;
+    std::filesystem::path data;
+    std::unique_ptr<ServerProcess> server;
+};
+
+TEST_F(DataServerProcess, ServesTheSeasonAndNoticesChangedFiles) {
+    const auto client = KeepAliveClient(server->Port());
+
+    const httplib::Result season = client->Get(SeasonDataRequestPath(0, 0), ProgramHeaders());
+    ASSERT_TRUE(season) << httplib::to_string(season.error());
+    EXPECT_EQ(season->status, 200);
+    EXPECT_EQ(season->get_header_value("Content-Type"), "text/plain; charset=windows-1252");
+    const std::optional<SeasonAnswer> shipped = DecodeSeason(season->body);
+    ASSERT_TRUE(shipped);
+    EXPECT_EQ(shipped->Text, test::ShippedSeasonText(1));
+    EXPECT_GT(shipped->Version, 0);
+
+    const httplib::Result current =
+        client->Get(SeasonDataRequestPath(0, shipped->Version), ProgramHeaders());
+    ASSERT_TRUE(current);
+    EXPECT_EQ(ToggleHighBit(current->body), NoNewDataMarker);
+
+    const httplib::Result foreign = client->Get(SeasonDataRequestPath(0, 0)); // library's agent
+    ASSERT_TRUE(foreign);
+    EXPECT_EQ(foreign->status, 200);
+    EXPECT_EQ(ToggleHighBit(foreign->body), BlockedClientMarker);
+
+    const httplib::Result version = client->Get(std::string(LatestVersionPath));
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->body, ProductVersion);
+
+    const httplib::Result missing = client->Get("/vrk/ud/gd1920.php?l=9&ui=0", ProgramHeaders());
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_NE(missing->body.find(PageNotFoundText), std::string::npos);
+
+    // A changed season file, without a restart.
+    folder.Write("data/liga1.txt", "1|1608192030|5|12|0|0\r\n1|1708191530|7|9|5|1\r\n");
+    const httplib::Result changed = AskUntil(
+        *client, SeasonDataRequestPath(0, shipped->Version), [](const httplib::Response& response) {
+            return ToggleHighBit(response.body) != NoNewDataMarker;
+        });
+    ASSERT_TRUE(changed);
+    const std::optional<SeasonAnswer> rewritten = DecodeSeason(changed->body);
+    ASSERT_TRUE(rewritten) << "no season answer within 5 s";
+    EXPECT_EQ(rewritten->Text, "1|1608192030|5|12|0|0;1|1708191530|7|9|5|1");
+    EXPECT_NE(rewritten->Version, shipped->Version);
+
+    // A removed one.
+    folder.Remove("data/liga2.txt");
+    const httplib::Result removed =
+        AskUntil(*client, SeasonDataRequestPath(1, 0),
+                 [](const httplib::Response& response) { return response.status == 404; });
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->status, 404);
+
+    server->Signal(SIGTERM);
+    EXPECT_TRUE(ExitedWithZero(server->WaitForExit(10s)));
+
+    // One line per request, with the kind and the decoded agent.
+    const std::string log = test::FileBytes(LogFile());
+    const std::string readableAgent =
+        Cp1252ToUtf8(ToggleHighBit(ProgramHeaders().find("User-Agent")->second));
+    for (const std::string& expected :
+         {" " + SeasonDataRequestPath(0, 0) + " season " + readableAgent,
+          " " + SeasonDataRequestPath(0, shipped->Version) + " no-new-data " + readableAgent,
+          std::string(" blocked "), " " + std::string(LatestVersionPath) + " version ",
+          std::string("/vrk/ud/gd1920.php?l=9&ui=0 not-found "), std::string(" data reloaded")}) {
+        EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log.substr(0, 2000);
+    }
+}
+
+TEST_F(DataServerProcess, HundredConcurrentKeepAliveClients) {
+    constexpr int Clients = 100;
+    constexpr int RequestsEach = 5;
+    std::mutex mutex;
+    std::condition_variable allConnected;
+    int connected = 0;
+    std::vector<std::string> failures;
+    std::atomic<int> succeeded = 0;
+
+    const auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int k = 0; k < Clients; ++k) {
+        threads.emplace_back([&, k] {
+            const auto fail = [&](const std::string& what) {
+                const std::lock_guard lock(mutex);
+                failures.push_back("client " + std::to_string(k) + ": " + what);
+            };
+            const auto client = KeepAliveClient(server->Port());
+            const auto liga = static_cast<eLiga>(k % LeagueCapacity);
+            const httplib::Result first =
+                client->Get(SeasonDataRequestPath(liga, 0), ProgramHeaders());
+            const std::optional<SeasonAnswer> season =
+                first ? DecodeSeason(first->body) : std::nullopt;
+            if (season && season->Text == test::ShippedSeasonText(liga + 1)) {
+                ++succeeded;
+            } else {
+                fail("season");
+            }
+            {
+                // Every client holds its connection open at this point.
+                std::unique_lock lock(mutex);
+                ++connected;
+                allConnected.notify_all();
+                if (!allConnected.wait_for(lock, 20s, [&] { return connected == Clients; })) {
+                    failures.push_back("not all clients connected at once");
+                }
+            }
+            // The further requests on the same connection: version, no new data, news,
+            // an unknown page, in turn.
+            const auto ask = [&](int r) {
+                switch (r % 4) {
+                case 0: {
+                    const httplib::Result result = client->Get(std::string(LatestVersionPath));
+                    return result && result->body == ProductVersion;
+                }
+                case 1: {
+                    const httplib::Result result =
+                        client->Get(SeasonDataRequestPath(liga, season ? season->Version : 0),
+                                    ProgramHeaders());
+                    return result && ToggleHighBit(result->body) == NoNewDataMarker;
+                }
+                case 2: {
+                    const httplib::Result result = client->Get(std::string(NewsPath));
+                    return result && result->status == 200 && !result->body.empty();
+                }
+                default: {
+                    const httplib::Result result = client->Get("/gibt/es/nicht");
+                    return result && result->status == 404;
+                }
+                }
+            };
+            for (int r = 1; r < RequestsEach; ++r) {
+                if (ask(r)) {
+                    ++succeeded;
+                } else {
+                    fail("request " + std::to_string(r));
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    EXPECT_EQ(succeeded.load(), Clients * RequestsEach);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures, first: " << failures.front();
+    EXPECT_LT(elapsed, 30s);
+    std::cout << Clients * RequestsEach << " requests from " << Clients << " clients in "
+              << elapsed.count() << " ms\n";
+    EXPECT_TRUE(server->Running());
+}
+
+TEST_F(DataServerProcess, AnswersDoNotWaitForDelayedAcknowledgements) {
+    // Without TCP_NODELAY each answer on a keep-alive connection waits about 40 ms for
+    // the client's delayed acknowledgement: 200 requests would take 8 s instead of a
+    // few milliseconds.
+    constexpr int Requests = 200;
+    const auto client = KeepAliveClient(server->Port());
+    int succeeded = 0;
+    const auto start = Clock::now();
+    for (int k = 0; k < Requests; ++k) {
+        const httplib::Result result = client->Get(
+            SeasonDataRequestPath(static_cast<eLiga>(k % LeagueCapacity), 0), ProgramHeaders());
+        succeeded += result && result->status == 200 ? 1 : 0;
+    }
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    EXPECT_EQ(succeeded, Requests);
+    EXPECT_LT(elapsed, 4s);
+    std::cout << Requests << " keep-alive requests in " << elapsed.count() << " ms\n";
+}
+
+// True when the bytes hold a whole answer: the header and Content-Length bytes.
+bool IsWholeAnswer(const std::string& answer) {
+    const std::size_t headerEnd = answer.find("\r\n\r\n");
+    if (headerEnd == std::string::npos) {
+        return false;
+    }
+    const std::size_t length = answer.find("Content-Length: ");
+    if (length == std::string::npos || length > headerEnd) {
+        return true;
+    }
+    const auto bodyLength = std::strtoul(answer.c_str() + length + 16, nullptr, 10);
+    return answer.size() >= headerEnd + 4 + bodyLength;
+}
+
+// Sends raw bytes on a fresh connection and returns the status of the answer, 0 when the
+// server closed the connection without one. With halfClose the sending side is shut
+// after the bytes, so the server sees the end of the request stream.
+int RawExchange(int port, const std::string& bytes, bool halfClose) {
+    const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval timeout{8, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    if (::connect(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(sock);
+        return -1;
+    }
+    ::send(sock, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (halfClose) {
+        ::shutdown(sock, SHUT_WR);
+    }
+    std::string answer;
+    char buffer[4096];
+    ssize_t got = 0;
+    while (!IsWholeAnswer(answer) && (got = ::recv(sock, buffer, sizeof buffer, 0)) > 0) {
+        answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(sock);
+    if (!answer.starts_with("HTTP/1.1 ") || answer.size() < 12) {
+        return 0;
+    }
+    return std::atoi(answer.c_str() + 9);
+}
+
+TEST_F(DataServerProcess, MalformedRequestsNeverStopIt) {
+    const std::string agent = test::ClientAgent();
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        int Status;
+    } cases[] = {
+        {"plain", "GET /vrk/ud/news1920.php HTTP/1.1\r\nHost: x\r\n\r\n", 200},
+        {"coded agent",
+         "GET /vrk/ud/gd1920.php?l=3&ui=0 HTTP/1.1\r\nUser-Agent: " + agent + "\r\n\r\n", 200},
+        {"garbage line", "GARBAGE\r\n\r\n", 400},
+        {"binary", std::string("\0\xFF\x80\r\n\r\n", 7), 400},
+        {"no version", "GET /vrk/ud/news1920.php\r\n\r\n", 400},
+        {"bad escape",
+         "GET /vrk/ud/gd1920.php?l=%zz&ui=1 HTTP/1.1\r\nUser-Agent: " + agent + "\r\n\r\n", 400},
+        {"long path", "GET /" + std::string(7000, 'a') + " HTTP/1.1\r\n\r\n", 404},
+        {"too long path", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n", 414},
+        {"too long header", "GET / HTTP/1.1\r\nUser-Agent: " + std::string(9000, 'x') + "\r\n\r\n",
+         400},
+        {"post", "POST /vrk/ud/gd1920.php HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", 404},
+        {"large body", "POST / HTTP/1.1\r\nContent-Length: 100000\r\n\r\nabc", 0},
+        {"cut off", "GET /vrk/ud/gd1920.php?l=1&ui=0 HTTP/1.1\r\nUser-Ag", 0},
+        {"nothing", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Where no answer comes, the end of the stream lets the server close at once.
+        EXPECT_EQ(RawExchange(server->Port(), c.Bytes, c.Status == 0), c.Status);
+        ASSERT_TRUE(server->Running());
+    }
+    const httplib::Result after =
+        KeepAliveClient(server->Port())->Get(SeasonDataRequestPath(0, 0), ProgramHeaders());
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->status, 200);
+}
+
+TEST_F(DataServerProcess, EndsOnSignalsWithExitCodeZero) {
+    // An idle keep-alive connection stays open while the signal comes.
+    const auto client = KeepAliveClient(server->Port());
+    const httplib::Result news = client->Get(std::string(NewsPath));
+    ASSERT_TRUE(news);
+    const auto start = Clock::now();
+    server->Signal(SIGTERM);
+    EXPECT_TRUE(ExitedWithZero(server->WaitForExit(10s)));
+    EXPECT_LT(Clock::now() - start, 10s);
+
+    // SIGINT as well, right after starting.
+    ServerProcess second({"--data", data.string(), "--listen", "127.0.0.1:0"},
+                         folder.Path() / "second.log");
+    ASSERT_GT(second.Port(), 0);
+    second.Signal(SIGINT);
+    EXPECT_TRUE(ExitedWithZero(second.WaitForExit(10s)));
+}
+
+TEST(DataServerCommandLine, BadOptionsExitWithTwo) {
+    const test::TempFolder folder;
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--data"},
+        {"--bogus"},
+        {"--data", folder.Path().string(), "--listen", "127.0.0.1"},
+        {"--data", (folder.Path() / "nowhere").string()},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments.empty() ? std::string("(none)") : arguments.back());
+        ServerProcess process(arguments, folder.Path() / "usage.log");
+        EXPECT_EQ(process.Port(), 0);
+        const std::optional<int> status = process.WaitForExit(10s);
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 2);
+        const std::string usage = test::FileBytes(folder.Path() / "usage.log");
+        EXPECT_NE(usage.find("usage: vrk-dataserver --data"), std::string::npos) << usage;
+    }
+}
+
+} // namespace
+} // namespace vrk
