@@ -63,10 +63,15 @@ frmOptions::frmOptions(QWidget* owner, SettingsStore& settings, OptionValues& op
                                            "Server gewartet werden soll (Timeout):"),
                             Frame3);
     lblTimeout->setWordWrap(true);
+    // The description's words must fit the narrow column beside the list.
+    QFont narrow = lblTimeout->font();
+    narrow.setPointSizeF(narrow.pointSizeF() * 0.9);
+    lblTimeout->setFont(narrow);
     lblTimeout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblTimeout->setGeometry(TwipsRect(120, 360, 1575, 975));
     cmbServerTimeout = new QComboBox(Frame3);
     cmbServerTimeout->setGeometry(TwipsRect(1800, 600, 1335, 315));
+    cmbServerTimeout->setFont(narrow);
     for (int position = 0; position < TimeoutChoices; ++position) {
         cmbServerTimeout->addItem(ToQString(TimeoutCaption(position)), TimeoutSeconds(position));
     }
