@@ -97,11 +97,13 @@ const std::string& CodedBlockedClient() {
     return coded;
 }
 
+// One line: the program reads only the first line of some answers and must still see
+// that the page is missing.
 std::string ErrorPage(std::string_view title, std::string_view utf8Explanation) {
-    std::string page = "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"windows-1252\">"
+    std::string page = "<!DOCTYPE html><html lang=\"de\"><head><meta charset=\"windows-1252\">"
                        "<title>";
     page += title;
-    page += "</title></head>\n<body><h1>";
+    page += "</title></head><body><h1>";
     page += PageNotFoundText;
     page += "</h1><p>";
     page += Utf8ToCp1252(utf8Explanation);

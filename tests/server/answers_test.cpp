@@ -214,7 +214,9 @@ TEST_F(DataServerAnswers, UnknownAndMalformedRequests) {
         EXPECT_EQ(reply.Status, c.Status);
         EXPECT_EQ(reply.Kind, c.Status == 404 ? AnswerKind::NotFound : AnswerKind::BadRequest);
         EXPECT_EQ(reply.ContentType, PageContentType);
-        EXPECT_NE(reply.Body.find(PageNotFoundText), std::string_view::npos);
+        // In the first line: the program cuts some answers there before it looks.
+        EXPECT_NE(reply.Body.substr(0, reply.Body.find('\n')).find(PageNotFoundText),
+                  std::string_view::npos);
         EXPECT_TRUE(reply.Body.starts_with("<!DOCTYPE html>"));
     }
 }

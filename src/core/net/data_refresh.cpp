@@ -112,9 +112,13 @@ DownloadResult DownloadLeague(RefreshContext& context, eLiga liga, std::int32_t 
     if (text == NoNewDataMarker) {
         return DownloadResult::NoNewData;
     }
-    // Parsed aside first: damaged data never replace what the league holds.
+    // Parsed aside first: damaged data never replace what the league holds. An answer
+    // without a single match (an error page of something on the way) is damaged too;
+    // only the pass-through marker clears a league on purpose.
     auto parsed = std::make_unique<MatchStore>();
-    if (!ParseSeasonText(context.Table, *parsed, text, context.Status, liga).Ok()) {
+    const SeasonTextResult result =
+        ParseSeasonText(context.Table, *parsed, text, context.Status, liga);
+    if (!result.Ok() || (result.Applied == 0 && text != PassThroughMarker)) {
         context.Notices.ShowMessage(DamagedDownloadMessage(), MessageIcon::Warning);
         return DownloadResult::Failed;
     }

@@ -93,9 +93,10 @@ SeasonTextResult ParseSeasonText(StandingsTable& table, MatchStore& matches, std
         return {}; // no record at all: the league stays reset, the bar untouched
     }
     const std::vector<std::string_view> records = Split(text, ';');
-    const auto fail = [&progress](SeasonTextError error, std::size_t record) {
+    std::size_t applied = 0;
+    const auto fail = [&progress, &applied](SeasonTextError error, std::size_t record) {
         progress.SetCurProgress(0);
-        return SeasonTextResult{error, record};
+        return SeasonTextResult{error, record, applied};
     };
     progress.SetMaxProgress(static_cast<int>(records.size() - 1));
     progress.SetCurProgress(0);
@@ -158,9 +159,10 @@ SeasonTextResult ParseSeasonText(StandingsTable& table, MatchStore& matches, std
         if (!fields[4].empty() && !fields[5].empty()) {
             match.HasResult = true;
         }
+        ++applied;
     }
     progress.SetCurProgress(0);
-    return {};
+    return {SeasonTextError::None, 0, applied};
 }
 
 } // namespace vrk

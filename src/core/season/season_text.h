@@ -26,7 +26,8 @@ enum class SeasonTextError {
 
 struct SeasonTextResult {
     SeasonTextError Error = SeasonTextError::None;
-    std::size_t Record = 0; // index of the record that ended the parse
+    std::size_t Record = 0;  // index of the record that ended the parse
+    std::size_t Applied = 0; // records that reached the match store
     bool Ok() const { return Error == SeasonTextError::None; }
 };
 

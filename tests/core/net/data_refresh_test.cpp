@@ -107,6 +107,8 @@ TEST_F(DataRefreshTest, DownloadResultsAndMessages) {
         {"page not found", false, "<html>Seite nicht gefunden</html>", DownloadResult::Failed,
          ConnectionMessage()},
         {"damaged text", true, "1||x|2||", DownloadResult::Failed, DamagedDownloadMessage()},
+        {"an error page on the way", false, "<html><body>Proxy-Fehler 502</body></html>",
+         DownloadResult::Failed, DamagedDownloadMessage()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -133,11 +135,16 @@ TEST_F(DataRefreshTest, DownloadResultsAndMessages) {
 }
 
 TEST_F(DataRefreshTest, DamagedDataNeverReplaceTheLeague) {
+    StoreCopy(0);
     matches(0, 0, 0) = MatchRecord{"Heim", "Gast", 1, 0, true, "01.08.19 15:30"};
-    fetcher.AnswerCoded("1|1608192030|5|12|2|0;1||x|1||");
-    auto context = Context();
-    EXPECT_EQ(DownloadLeague(context, 0, -1), DownloadResult::Failed);
-    EXPECT_EQ(matches(0, 0, 0).HomeTeam, "Heim");
+    for (const std::string& answer :
+         {ToggleHighBit("1|1608192030|5|12|2|0;1||x|1||"), std::string("<h1>Wartung</h1>")}) {
+        fetcher.Answers.push_back(answer);
+        auto context = Context();
+        EXPECT_FALSE(RefreshLeague(context, 0, true, -1));
+        EXPECT_EQ(matches(0, 0, 0).HomeTeam, "Heim");
+        EXPECT_EQ(settings.ReadSetting(SectionData, "190"), storedValue) << "nothing saved";
+    }
 }
 
 TEST_F(DataRefreshTest, PassThroughMarkerClearsTheLeague) {

@@ -30,7 +30,9 @@ protected:
 };
 
 TEST_F(SeasonTextTest, SkippedRecordUsesUpItsSlot) {
-    ASSERT_TRUE(Parse("1|1608192030|5|12|2|0;|||;1|1608192030|0|7||").Ok());
+    const SeasonTextResult result = Parse("1|1608192030|5|12|2|0;|||;1|1608192030|0|7||");
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(result.Applied, 2u) << "the skipped record is not counted";
 
     EXPECT_EQ(At(0, 0).HomeTeam, Utf8ToCp1252("Bayern München"));
     EXPECT_EQ(At(0, 0).AwayTeam, "Hertha BSC");
