@@ -26,5 +26,11 @@ VRK_BUILD_PACKAGES=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libcpp-httplib-dev
+    fonts-liberation
     python3
+)
+
+# Only the tests need these: a real proxy for the proxy paths.
+VRK_TEST_PACKAGES=(
+    tinyproxy
 )
