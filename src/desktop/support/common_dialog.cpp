@@ -1,0 +1,149 @@
+#include "desktop/support/common_dialog.h"
+
+#include "core/support/common_dialog_rules.h"
+#include "desktop/support/qt_text.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace vrk {
+
+FileDialogAnswer QtDialogPresenter::AskForFile(const FileDialogRequest& request) {
+    QFileDialog dialog(QApplication::activeWindow(), request.Title, request.Directory);
+    dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(request.Filters);
+    if (request.FilterIndex >= 1 && request.FilterIndex <= request.Filters.size()) {
+        dialog.selectNameFilter(request.Filters[request.FilterIndex - 1]);
+    }
+    if (!request.FileName.isEmpty()) {
+        dialog.selectFile(request.FileName);
+    }
+    FileDialogAnswer answer;
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        answer.Confirmed = true;
+        answer.FileName = QDir::toNativeSeparators(dialog.selectedFiles().first());
+        answer.FilterIndex =
+            static_cast<int>(request.Filters.indexOf(dialog.selectedNameFilter())) + 1;
+    }
+    return answer;
+}
+
+PrinterDialogAnswer QtDialogPresenter::AskForPrinter(int copies, int fromPage, int toPage,
+                                                     int minPage, int maxPage) {
+    QPrinter printer;
+    printer.setCopyCount(copies);
+    printer.setFromTo(fromPage, toPage);
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setMinMax(minPage, maxPage);
+    PrinterDialogAnswer answer;
+    if (dialog.exec() == QDialog::Accepted) {
+        answer.Confirmed = true;
+        answer.DeviceName = printer.printerName();
+        answer.Orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+        answer.Copies = printer.copyCount();
+        answer.FromPage = printer.fromPage();
+        answer.ToPage = printer.toPage();
+    }
+    return answer;
+}
+
+bool ProgramPrinter::SwitchTo(const QString& deviceName) {
+    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    for (const QString& name : installed) {
+        if (name == deviceName) { // same length, same case
+            name_ = name;
+            return true;
+        }
+    }
+    return false;
+}
+
+clsCommonDialog::clsCommonDialog(DialogPresenter& presenter, ProgramPrinter* printer)
+    : presenter_(presenter), printer_(printer) {}
+
+bool clsCommonDialog::ShowOpen(const std::string& verzeichnis) {
+    return ShowFile(false, verzeichnis);
+}
+
+bool clsCommonDialog::ShowSave(const std::string& verzeichnis) {
+    return ShowFile(true, verzeichnis);
+}
+
+bool clsCommonDialog::ShowFile(bool save, const std::string& verzeichnis) {
+    if (!verzeichnis.empty()) {
+        InitDir = verzeichnis;
+    }
+    const std::vector<FilterEntry> filters = ParseFilter(Filter);
+    FileDialogRequest request;
+    request.Save = save;
+    request.Title = ToQString(DialogTitle);
+    request.Directory = InitDir.empty() ? QDir::currentPath() : ToQString(InitDir);
+    request.FileName = ToQString(Filename);
+    for (const FilterEntry& entry : filters) {
+        request.Filters
+            << ToQString(entry.Description) + QStringLiteral(" (") +
+                   ToQString(entry.Pattern).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                   QStringLiteral(")");
+    }
+    request.FilterIndex = FilterIndex;
+
+    const FileDialogAnswer answer = presenter_.AskForFile(request);
+    if (answer.ErrorCode != 0) {
+        throw CommonDialogError(answer.ErrorCode);
+    }
+    bool result = !CancelError;
+    if (answer.Confirmed) {
+        Filename = FromQString(answer.FileName);
+        FileTitle = FileTitleOf(Filename);
+        FilterIndex = answer.FilterIndex;
+        result = true;
+    } else {
+        Filename.clear();
+    }
+    if (save) {
+        Filename = RepairSaveName(Filename, filters, FilterIndex, DefaultExt);
+    }
+    return result;
+}
+
+bool clsCommonDialog::ShowPrinter() {
+    const PrinterDialogAnswer answer = presenter_.AskForPrinter(Copies, FromPage, ToPage, Min, Max);
+    if (answer.ErrorCode != 0) {
+        throw CommonDialogError(answer.ErrorCode);
+    }
+    if (!answer.Confirmed) {
+        return !CancelError;
+    }
+    DeviceName = FromQString(answer.DeviceName.left(32));
+    Orientation = static_cast<std::int16_t>(answer.Orientation);
+    Copies = static_cast<std::int16_t>(answer.Copies);
+    FromPage = static_cast<std::int16_t>(answer.FromPage);
+    ToPage = static_cast<std::int16_t>(answer.ToPage);
+    if (PrinterDefault && printer_ != nullptr) {
+        printer_->SwitchTo(ToQString(DeviceName));
+    }
+    return true;
+}
+
+void clsCommonDialog::Action(int cdlPDAction) {
+    switch (cdlPDAction) {
+    case 1:
+        ShowOpen("");
+        break;
+    case 2:
+        ShowSave("");
+        break;
+    case 5:
+        ShowPrinter();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace vrk
