@@ -28,7 +28,8 @@ int main(int argc, char* argv[]) {
 
     vrk::QtPageFetcher fetcher(state->Options, state->Identification, clock);
     vrk::SystemIdentification identification;
-    vrk::frmMain window(*state, settings, messages, clock, fetcher, identification);
+    vrk::QtDialogPresenter dialogs;
+    vrk::frmMain window(*state, {settings, messages, clock, fetcher, identification, dialogs});
     messages.SetParent(&window);
     window.Form_Load();
     return QApplication::exec();

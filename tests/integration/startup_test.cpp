@@ -49,6 +49,13 @@ private:
     PageFetcher& inner_;
 };
 
+// Dialogs are never answered: nothing in these tests prints or opens files.
+class NoDialogs final : public DialogPresenter {
+public:
+    FileDialogAnswer AskForFile(const FileDialogRequest&) override { return {}; }
+    PrinterDialogAnswer AskForPrinter(int, int, int, int, int) override { return {}; }
+};
+
 class FixedIdentification final : public IdentificationSource {
 public:
     std::string GetAdapterAddress() override { return "00-1A-2B-3C-4D-5E"; }
@@ -70,8 +77,9 @@ protected:
         http = std::make_unique<QtPageFetcher>(state->Options, state->Identification, clock,
                                                QUrl(server.Url()));
         fetcher = std::make_unique<RecordingFetcher>(*http);
-        window =
-            std::make_unique<frmMain>(*state, *settings, messages, clock, *fetcher, identification);
+        window = std::make_unique<frmMain>(
+            *state,
+            MainWindowServices{*settings, messages, clock, *fetcher, identification, dialogs});
         window->Form_Load();
         return *window;
     }
@@ -91,6 +99,7 @@ protected:
     test::FixedClock clock{test::MakeDate(2020, 8, 1)};
     test::RecordingMessages messages;
     FixedIdentification identification;
+    NoDialogs dialogs;
     std::unique_ptr<QtSettingsStore> settings;
     std::unique_ptr<ProgramState> state;
     std::unique_ptr<QtPageFetcher> http;
@@ -188,8 +197,9 @@ TEST_F(StartupTest, VersionReplies) {
                                                QUrl(server.Url()));
         fetcher = std::make_unique<RecordingFetcher>(*http);
         fetcher->Scripted[std::string(LatestVersionPath)] = c.Reply;
-        window =
-            std::make_unique<frmMain>(*state, *settings, messages, clock, *fetcher, identification);
+        window = std::make_unique<frmMain>(
+            *state,
+            MainWindowServices{*settings, messages, clock, *fetcher, identification, dialogs});
         window->Form_Load();
         const auto updates = window->findChildren<frmUpdate*>();
         if (c.Announced) {

@@ -7,10 +7,12 @@
 #include "core/net/identification.h"
 #include "core/net/page_fetcher.h"
 #include "core/net/protocol.h"
+#include "core/output/printout.h"
 #include "core/program_state.h"
 #include "core/season/catalogue.h"
 #include "core/season/text_coding.h"
 #include "core/support/clock.h"
+#include "core/support/common_dialog_rules.h"
 #include "core/support/messages.h"
 #include "core/support/numbers.h"
 #include "core/support/product.h"
@@ -20,6 +22,7 @@
 #include "desktop/mainwindow/pictures.h"
 #include "desktop/mainwindow/result_box.h"
 #include "desktop/net/update_window.h"
+#include "desktop/output/printing.h"
 #include "desktop/support/caption_button.h"
 #include "desktop/support/info_window.h"
 #include "desktop/support/options_window.h"
@@ -32,6 +35,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPrinter>
 #include <QTimer>
 
 namespace vrk {
@@ -73,11 +77,10 @@ void SetBackground(QWidget* widget, const QColor& colour) {
 
 } // namespace
 
-frmMain::frmMain(ProgramState& state, SettingsStore& settings, Messages& messages,
-                 const Clock& clock, PageFetcher& fetcher, IdentificationSource& identification,
-                 QWidget* parent)
-    : QWidget(parent), state_(state), settings_(settings), messages_(messages), clock_(clock),
-      fetcher_(fetcher), identification_(identification) {
+frmMain::frmMain(ProgramState& state, const MainWindowServices& services, QWidget* parent)
+    : QWidget(parent), state_(state), settings_(services.Settings), messages_(services.Notices),
+      clock_(services.Time), fetcher_(services.Fetcher), identification_(services.Identification),
+      dialogs_(services.Dialogs) {
     setObjectName(QStringLiteral("frmMain"));
     SetBackground(this, FaceGrey);
     setMouseTracking(true);
@@ -179,6 +182,7 @@ void frmMain::CreateFrame() {
     connect(cmdPreferences, &QPushButton::clicked, this, [this] { cmdPreferences_Click(); });
     connect(cmdUpdateProgram, &QPushButton::clicked, this, [this] { cmdUpdateProgram_Click(); });
     connect(cmdInfo, &QPushButton::clicked, this, [this] { cmdInfo_Click(); });
+    connect(cmdPrintTable, &QPushButton::clicked, this, [this] { PrintShown(true, false); });
     for (std::size_t i = 0; i < cmdDownloadDays.size(); ++i) {
         const int index = static_cast<int>(i);
         connect(cmdDownloadDays[i], &QPushButton::clicked, this,
@@ -382,6 +386,23 @@ void frmMain::cmdUpdateProgram_Click() {
 void frmMain::cmdInfo_Click() {
     frmInfo info(this);
     info.exec();
+}
+
+void frmMain::PrintShown(bool table, bool matchday) {
+    PrintRequest request;
+    request.Liga = state_.CurrentLeague;
+    request.Day = cmbDays[0]->currentIndex() + 1;
+    request.Table = table;
+    request.Matchday = matchday;
+    request.MatchdaysAvailable = fraPlaydaysNotAvailable->isHidden();
+    request.LocalNow = clock_.LocalNow();
+    request.Today = clock_.Today();
+    QPrinter printer(QPrinter::HighResolution);
+    try {
+        PrintDocument(dialogs_, printer_, printer, state_.Matches, request);
+    } catch (const CommonDialogError& error) {
+        messages_.ShowMessage(error.what(), MessageIcon::Critical);
+    }
 }
 
 void frmMain::cmdShowCurTable_Click() {

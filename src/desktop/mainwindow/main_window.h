@@ -8,6 +8,7 @@
 
 #include "core/mainwindow/panel_motion.h"
 #include "core/season/league.h"
+#include "desktop/support/common_dialog.h"
 
 #include <QWidget>
 #include <array>
@@ -22,6 +23,7 @@ class QTimer;
 namespace vrk {
 
 class CaptionButton;
+class DialogPresenter;
 class IdentificationSource;
 class PageFetcher;
 struct RefreshContext;
@@ -34,12 +36,21 @@ class SettingsStore;
 class ctrStatusProgressBar;
 struct ProgramState;
 
+// What the main window works with besides the program state.
+struct MainWindowServices {
+    SettingsStore& Settings;
+    Messages& Notices;
+    const Clock& Time;
+    PageFetcher& Fetcher;
+    IdentificationSource& Identification;
+    DialogPresenter& Dialogs;
+};
+
 class frmMain final : public QWidget {
     Q_OBJECT
 
 public:
-    frmMain(ProgramState& state, SettingsStore& settings, Messages& messages, const Clock& clock,
-            PageFetcher& fetcher, IdentificationSource& identification, QWidget* parent = nullptr);
+    frmMain(ProgramState& state, const MainWindowServices& services, QWidget* parent = nullptr);
     ~frmMain() override;
 
     // The start-up sequence.
@@ -52,6 +63,8 @@ public:
     void cmdPreferences_Click();
     void cmdUpdateProgram_Click();
     void cmdInfo_Click();
+    // Prints the table and/or the matchday shown in the panel's matchday list.
+    void PrintShown(bool table, bool matchday);
 
     // Table view.
     bool UpdateData(eLiga liga);
@@ -169,6 +182,8 @@ private:
     const Clock& clock_;
     PageFetcher& fetcher_;
     IdentificationSource& identification_;
+    DialogPresenter& dialogs_;
+    ProgramPrinter printer_;
     CaptionButton* defaultButton_ = nullptr;
     PanelMotion motion_;
     bool opening_ = true; // direction of the running or next motion

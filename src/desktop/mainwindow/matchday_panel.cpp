@@ -136,6 +136,8 @@ void frmMain::CreatePanel() {
     cmdPrintTableDay->setObjectName(QStringLiteral("cmdPrintTableDay"));
     cmdPrintTableDay->setGeometry(TwipsRect(ColumnLeft, 2490, ColumnWidth, 450));
     connect(cmdUpdateTable, &QPushButton::clicked, this, [this] { cmdUpdateTable_Click(); });
+    connect(cmdPrintDay, &QPushButton::clicked, this, [this] { PrintShown(false, true); });
+    connect(cmdPrintTableDay, &QPushButton::clicked, this, [this] { PrintShown(true, true); });
 
     Line1 = new QFrame(picDays);
     Line1->setObjectName(QStringLiteral("Line1"));

@@ -64,6 +64,13 @@ public:
     std::vector<std::string> Paths;
 };
 
+// Dialogs are never answered: nothing in these tests prints or opens files.
+class NoDialogs final : public DialogPresenter {
+public:
+    FileDialogAnswer AskForFile(const FileDialogRequest&) override { return {}; }
+    PrinterDialogAnswer AskForPrinter(int, int, int, int, int) override { return {}; }
+};
+
 class FixedIdentification final : public IdentificationSource {
 public:
     std::string GetAdapterAddress() override { return "00-1A-2B-3C-4D-5E"; }
@@ -93,8 +100,8 @@ protected:
 
     frmMain& Start() {
         state = std::make_unique<ProgramState>();
-        window =
-            std::make_unique<frmMain>(*state, *store, messages, clock, fetcher, identification);
+        window = std::make_unique<frmMain>(
+            *state, MainWindowServices{*store, messages, clock, fetcher, identification, dialogs});
         window->Form_Load();
         store->Writes = 0;
         startMessages = messages.Shown.size();
@@ -145,6 +152,7 @@ protected:
     test::FixedClock clock{AfterTheSeason};
     OfflineFetcher fetcher;
     FixedIdentification identification;
+    NoDialogs dialogs;
     std::unique_ptr<QtSettingsStore> file;
     std::unique_ptr<CountingStore> store;
     std::unique_ptr<ProgramState> state;

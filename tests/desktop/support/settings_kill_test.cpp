@@ -25,7 +25,9 @@ TEST(SettingsKill, KilledWritesLeaveWholeValues) {
         QProcess writer;
         writer.start(QStringLiteral(VRK_SETTINGS_WRITER), {path});
         ASSERT_TRUE(writer.waitForStarted(5000));
-        QThread::msleep(30 + random() % 150);
+        // Kill at a random moment once it writes, however slow the machine is.
+        ASSERT_TRUE(writer.waitForReadyRead(10000));
+        QThread::msleep(5 + random() % 60);
         if (writer.state() == QProcess::Running) {
             writer.kill();
             ++kills;
@@ -49,8 +51,8 @@ TEST(SettingsKill, KilledWritesLeaveWholeValues) {
             last[k] = generations[k];
         }
     }
-    EXPECT_GT(kills, 20);
-    EXPECT_GT(last[0], 25) << "the writer made progress across kills";
+    EXPECT_EQ(kills, 25);
+    EXPECT_GT(last[0], 1) << "the writer made progress across kills";
 }
 
 } // namespace

@@ -16,6 +16,8 @@ int main(int argc, char* argv[]) {
     }
     vrk::QtSettingsStore store(nullptr, QString::fromLocal8Bit(argv[1]));
     int generation = vrk::test::GenerationOf(store.ReadSetting(vrk::SectionData, "k0"));
+    std::fputs("writing\n", stdout);
+    std::fflush(stdout);
     while (true) {
         ++generation;
         for (int k = 0; k < vrk::test::GenerationKeys; ++k) {
