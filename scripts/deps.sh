@@ -33,4 +33,11 @@ VRK_BUILD_PACKAGES=(
 # Only the tests need these: a real proxy for the proxy paths.
 VRK_TEST_PACKAGES=(
     tinyproxy
+    poppler-utils
+)
+
+# The fuzz targets: clang with libFuzzer and the sanitizer runtimes.
+VRK_FUZZ_PACKAGES=(
+    clang-14
+    libclang-rt-14-dev
 )
