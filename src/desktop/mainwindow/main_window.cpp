@@ -22,6 +22,7 @@
 #include "desktop/mainwindow/pictures.h"
 #include "desktop/mainwindow/result_box.h"
 #include "desktop/net/update_window.h"
+#include "desktop/output/html_window.h"
 #include "desktop/output/printing.h"
 #include "desktop/support/caption_button.h"
 #include "desktop/support/info_window.h"
@@ -183,6 +184,7 @@ void frmMain::CreateFrame() {
     connect(cmdUpdateProgram, &QPushButton::clicked, this, [this] { cmdUpdateProgram_Click(); });
     connect(cmdInfo, &QPushButton::clicked, this, [this] { cmdInfo_Click(); });
     connect(cmdPrintTable, &QPushButton::clicked, this, [this] { PrintShown(true, false); });
+    connect(cmdHTMLExport, &QPushButton::clicked, this, [this] { cmdHTMLExport_Click(); });
     for (std::size_t i = 0; i < cmdDownloadDays.size(); ++i) {
         const int index = static_cast<int>(i);
         connect(cmdDownloadDays[i], &QPushButton::clicked, this,
@@ -403,6 +405,11 @@ void frmMain::PrintShown(bool table, bool matchday) {
     } catch (const CommonDialogError& error) {
         messages_.ShowMessage(error.what(), MessageIcon::Critical);
     }
+}
+
+void frmMain::cmdHTMLExport_Click() {
+    frmHTML html(this, state_, settings_, messages_, dialogs_, clock_, cmbDays[0]->currentIndex());
+    html.exec();
 }
 
 void frmMain::cmdShowCurTable_Click() {

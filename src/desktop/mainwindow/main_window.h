@@ -63,6 +63,7 @@ public:
     void cmdPreferences_Click();
     void cmdUpdateProgram_Click();
     void cmdInfo_Click();
+    void cmdHTMLExport_Click();
     // Prints the table and/or the matchday shown in the panel's matchday list.
     void PrintShown(bool table, bool matchday);
 

@@ -5,6 +5,7 @@
 
 #include "core/program_state.h"
 #include "core/season/catalogue.h"
+#include "core/season/match_store.h"
 #include "core/season/standings.h"
 #include "core/season/stored_season.h"
 #include "core/support/clock.h"
@@ -86,6 +87,15 @@ void frmMain::ShowMatchday(eLiga liga, std::int16_t day) {
         const auto slot = static_cast<std::size_t>(s);
         if (line.Text) {
             txtDays[slot]->setText(ToQString(*line.Text));
+            txtDays[slot]->setAccessibleName(
+                txtDays[slot]->text().replace(QLatin1Char('\t'), QLatin1Char(' ')));
+        }
+        if (line.Visible && day >= 1 && day <= DayCapacity) {
+            const MatchRecord& match = state_.Matches(s, liga, day - 1);
+            txtResults[2 * slot]->setAccessibleName(
+                QStringLiteral("Tore %1 (Heim)").arg(ToQString(match.HomeTeam)));
+            txtResults[2 * slot + 1]->setAccessibleName(
+                QStringLiteral("Tore %1 (Gast)").arg(ToQString(match.AwayTeam)));
         }
         txtResults[2 * slot]->setText(ToQString(line.HomeGoals));
         txtResults[2 * slot + 1]->setText(ToQString(line.AwayGoals));

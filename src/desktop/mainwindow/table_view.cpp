@@ -237,6 +237,13 @@ void frmMain::ShowTable(eLiga liga, std::int16_t day) {
         lblTPoints[row]->setText(ToQString(shown.Points));
         lblTRank[row]->setText(ToQString(shown.Rank));
         lblTWon[row]->setText(ToQString(shown.Won));
+        // What a screen reader says for the row.
+        const QString spoken =
+            QStringLiteral("Platz %1: %2, %3 Spiele, %4 Punkte, Tordifferenz %5")
+                .arg(ToQString(shown.Rank), ToQString(shown.Team), ToQString(shown.Played),
+                     ToQString(shown.Points), ToQString(shown.GoalDiff));
+        lblTeam[row]->setAccessibleName(spoken);
+        lblLineBack[row]->setAccessibleName(spoken);
 
         const int position = shown.Position;
         imgTeam[row]->SetPainter([liga, position](QPainter& painter, const QRectF& target) {

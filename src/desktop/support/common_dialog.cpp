@@ -85,10 +85,14 @@ bool clsCommonDialog::ShowFile(bool save, const std::string& verzeichnis) {
     request.Directory = InitDir.empty() ? QDir::currentPath() : ToQString(InitDir);
     request.FileName = ToQString(Filename);
     for (const FilterEntry& entry : filters) {
-        request.Filters
-            << ToQString(entry.Description) + QStringLiteral(" (") +
-                   ToQString(entry.Pattern).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                   QStringLiteral(")");
+        // The dialog reads the patterns from parentheses; most descriptions carry them.
+        const QString description = ToQString(entry.Description);
+        const QString patterns =
+            ToQString(entry.Pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
+        request.Filters << (description.contains(QLatin1Char('(') + patterns + QLatin1Char(')'))
+                                ? description
+                                : description + QStringLiteral(" (") + patterns +
+                                      QStringLiteral(")"));
     }
     request.FilterIndex = FilterIndex;
 

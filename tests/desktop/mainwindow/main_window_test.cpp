@@ -19,6 +19,7 @@
 #include "desktop/support/twips.h"
 #include "support/test_support.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -409,6 +410,25 @@ TEST_F(MainWindowTest, ALeagueWithoutMatchdays) {
     w.cmbLiga[0]->setFocus();
     QTest::keyClick(w.cmbLiga[0], Qt::Key_Return);
     EXPECT_EQ(download.count(), 1);
+}
+
+TEST_F(MainWindowTest, ScreenReadersHearRowsMatchesAndButtons) {
+    Seed(1);
+    frmMain& w = Start();
+    const auto name = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    const auto description = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+    };
+    EXPECT_EQ(name(w.lblTeam[0]),
+              QStringLiteral("Platz 1: Bayern München, 34 Spiele, 82 Punkte, Tordifferenz 68"));
+    EXPECT_EQ(name(w.txtResults[0]), QStringLiteral("Tore VfL Wolfsburg (Heim)"));
+    EXPECT_EQ(name(w.txtResults[1]), QStringLiteral("Tore Bayern München (Gast)"));
+    EXPECT_TRUE(name(w.txtDays[0]).contains(QStringLiteral("VfL Wolfsburg  -  Bayern München")));
+    EXPECT_EQ(name(w.cmdStatistics), QStringLiteral("Statistiken..."));
+    EXPECT_EQ(description(w.cmdStatistics),
+              QStringLiteral("Statistiken zu Spieltag und Mannschaften aufrufen"));
 }
 
 TEST_F(MainWindowTest, TheHighlightFollowsThePointerRowByRow) {
