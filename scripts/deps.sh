@@ -34,6 +34,7 @@ VRK_BUILD_PACKAGES=(
 VRK_TEST_PACKAGES=(
     tinyproxy
     poppler-utils
+    chromium
 )
 
 # The fuzz targets: clang with libFuzzer and the sanitizer runtimes.

@@ -240,6 +240,7 @@ LeagueAnswer MakeLeagueAnswer(std::string_view seasonText) {
     plain += VersionSeparator;
     plain += std::to_string(answer.DataVersion);
     answer.Coded = ToggleHighBit(plain);
+    answer.SeasonText = seasonText;
     return answer;
 }
 

@@ -35,7 +35,8 @@ std::string_view AnswerKindName(AnswerKind kind);
 // The season answer of one league.
 struct LeagueAnswer {
     std::int32_t DataVersion = 0;
-    std::string Coded; // ToggleHighBit(season text + "<>" + data version)
+    std::string Coded;      // ToggleHighBit(season text + "<>" + data version)
+    std::string SeasonText; // plain, for the TCP answer
 
     bool operator==(const LeagueAnswer&) const = default;
 };
@@ -60,7 +61,7 @@ std::string JoinSeasonLines(std::string_view fileBytes);
 // taken as 1. Equal texts give equal versions, on every run.
 std::int32_t SeasonDataVersion(std::string_view seasonText);
 
-// The answer of a season text: ToggleHighBit(text + "<>" + version).
+// The answer of a season text: ToggleHighBit(text + "<>" + version), and the text.
 LeagueAnswer MakeLeagueAnswer(std::string_view seasonText);
 
 // The UTF-8 text files, as served (Windows-1252, without a byte order mark):

@@ -2,6 +2,7 @@
 
 #include "answer_store.h"
 #include "request_log.h"
+#include "tcp_server.h"
 
 #include <condition_variable>
 #include <httplib.h>
@@ -37,6 +38,7 @@ struct DataServer::Impl {
     AnswerStore store;
     httplib::Server http;
     int listeningSocket = -1;
+    std::unique_ptr<TcpAnswerServer> tcp;
     std::mutex watchMutex;
     std::condition_variable_any watchWake;
     std::jthread watcher; // last: stops before the members it uses go
@@ -139,8 +141,24 @@ int DataServer::Bind(const std::string& host, int port) {
     return bound;
 }
 
+int DataServer::BindTcp(const std::string& host, int port) {
+    if (!impl_->tcp) {
+        impl_->tcp = std::make_unique<TcpAnswerServer>(impl_->store, impl_->log);
+    }
+    return impl_->tcp->Bind(host, port);
+}
+
 bool DataServer::Run() {
-    return impl_->http.listen_after_bind();
+    std::thread tcpThread;
+    if (impl_->tcp) {
+        tcpThread = std::thread([tcp = impl_->tcp.get()] { tcp->Run(); });
+    }
+    const bool listened = impl_->http.listen_after_bind();
+    if (tcpThread.joinable()) {
+        impl_->tcp->Stop();
+        tcpThread.join();
+    }
+    return listened;
 }
 
 bool DataServer::IsRunning() const {
@@ -149,6 +167,9 @@ bool DataServer::IsRunning() const {
 
 void DataServer::Stop() {
     impl_->http.stop();
+    if (impl_->tcp) {
+        impl_->tcp->Stop();
+    }
 }
 
 } // namespace vrk

@@ -38,6 +38,10 @@ public:
     // Binds the listening socket; the real port (port 0 picks a free one), or -1.
     int Bind(const std::string& host, int port);
 
+    // Binds the plain TCP answer (tcp_server.h) as well; the real port, or -1. Without
+    // it the server answers HTTP only.
+    int BindTcp(const std::string& host, int port);
+
     // Answers requests until Stop; false when listening failed.
     bool Run();
 

@@ -1,4 +1,5 @@
-// vrk-dataserver --data DIR [--listen HOST:PORT]: serves the season data of VRK 19/20.
+// vrk-dataserver --data DIR [--listen HOST:PORT] [--tcp HOST:PORT]: serves the season data
+// of VRK 19/20.
 
 #include "data_server.h"
 #include "options.h"
@@ -67,6 +68,15 @@ int main(int argc, char** argv) {
                   << vrk::ListenUrl(options.Host, options.Port) << '\n';
         return ExitFailure;
     }
+    int tcpPort = -1;
+    if (options.Tcp) {
+        tcpPort = server.BindTcp(options.Tcp->Host, options.Tcp->Port);
+        if (tcpPort < 0) {
+            std::cerr << "Kann nicht lauschen / cannot listen on "
+                      << vrk::ListenUrl(options.Tcp->Host, options.Tcp->Port, "tcp") << '\n';
+            return ExitFailure;
+        }
+    }
 
     std::atomic<bool> finished = false;
     std::atomic<bool> stopRequested = false;
@@ -89,6 +99,10 @@ int main(int argc, char** argv) {
     });
 
     std::cout << "listening on " << vrk::ListenUrl(options.Host, port) << std::endl;
+    if (options.Tcp) {
+        std::cout << "listening on " << vrk::ListenUrl(options.Tcp->Host, tcpPort, "tcp")
+                  << std::endl;
+    }
     const bool listened = server.Run();
     finished = true;
     if (!stopRequested) {

@@ -7,6 +7,7 @@ namespace {
 
 constexpr std::string_view DataOption = "--data";
 constexpr std::string_view ListenOption = "--listen";
+constexpr std::string_view TcpOption = "--tcp";
 
 std::optional<int> PortNumber(std::string_view text) {
     if (text.empty() || text.size() > 5) {
@@ -52,8 +53,9 @@ std::optional<ListenAddress> ParseListenAddress(std::string_view text) {
     return ListenAddress{std::string(host), *port};
 }
 
-std::string ListenUrl(std::string_view host, int port) {
-    std::string url = "http://";
+std::string ListenUrl(std::string_view host, int port, std::string_view scheme) {
+    std::string url(scheme);
+    url += "://";
     if (host.find(':') != std::string_view::npos) {
         url += '[';
         url += host;
@@ -70,6 +72,7 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
     ServerOptions options;
     bool haveData = false;
     bool haveListen = false;
+    bool haveTcp = false;
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         const std::string_view argument = arguments[k];
         if (argument == "--help" || argument == "-h") {
@@ -84,7 +87,7 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
-        if (name != DataOption && name != ListenOption) {
+        if (name != DataOption && name != ListenOption && name != TcpOption) {
             return Failure("Unbekannte Angabe / unknown option: " + std::string(argument));
         }
         if (!value) {
@@ -93,7 +96,7 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
             }
             value = arguments[++k];
         }
-        bool& seen = name == DataOption ? haveData : haveListen;
+        bool& seen = name == DataOption ? haveData : name == ListenOption ? haveListen : haveTcp;
         if (seen) {
             return Failure("Doppelte Angabe / repeated option: " + std::string(name));
         }
@@ -103,11 +106,15 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
                 return Failure("Leerer Ordner / empty folder: " + std::string(DataOption));
             }
             options.DataFolder = std::filesystem::path(std::string(*value));
+            continue;
+        }
+        const std::optional<ListenAddress> address = ParseListenAddress(*value);
+        if (!address) {
+            return Failure("Falsche Adresse / bad address (HOST:PORT): " + std::string(*value));
+        }
+        if (name == TcpOption) {
+            options.Tcp = address;
         } else {
-            const std::optional<ListenAddress> address = ParseListenAddress(*value);
-            if (!address) {
-                return Failure("Falsche Adresse / bad address (HOST:PORT): " + std::string(*value));
-            }
             options.Host = address->Host;
             options.Port = address->Port;
         }
@@ -122,7 +129,7 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
 }
 
 std::string UsageText() {
-    return "Aufruf / usage: vrk-dataserver --data ORDNER [--listen HOST:PORT]\n"
+    return "Aufruf / usage: vrk-dataserver --data ORDNER [--listen HOST:PORT] [--tcp HOST:PORT]\n"
            "\n"
            "Stellt die Saisondaten von VRK 19/20 über HTTP bereit.\n"
            "Serves the season data of VRK 19/20 over HTTP.\n"
@@ -132,6 +139,8 @@ std::string UsageText() {
            "                      folder holding the data files\n"
            "  --listen HOST:PORT  Adresse (Vorgabe 127.0.0.1:8019, PORT 0: ein freier Port)\n"
            "                      address (default 127.0.0.1:8019, PORT 0: a free port)\n"
+           "  --tcp HOST:PORT     auch die Saison einer Liga über TCP (ein Byte 1..8)\n"
+           "                      also the season of a league over TCP (one byte 1..8)\n"
            "  --help              diese Hilfe / this help\n";
 }
 

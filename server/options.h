@@ -1,6 +1,6 @@
 #pragma once
 
-// The command line of vrk-dataserver: --data DIR [--listen HOST:PORT].
+// The command line of vrk-dataserver: --data DIR [--listen HOST:PORT] [--tcp HOST:PORT].
 
 #include <filesystem>
 #include <optional>
@@ -13,10 +13,16 @@ namespace vrk {
 inline constexpr std::string_view DefaultListenHost = "127.0.0.1";
 inline constexpr int DefaultListenPort = 8019;
 
+struct ListenAddress {
+    std::string Host; // without brackets
+    int Port = 0;     // 0..65535
+};
+
 struct ServerOptions {
     std::filesystem::path DataFolder;
     std::string Host{DefaultListenHost};
     int Port = DefaultListenPort;
+    std::optional<ListenAddress> Tcp; // the plain TCP answer, when given
 };
 
 struct ParsedOptions {
@@ -28,16 +34,11 @@ struct ParsedOptions {
 // The arguments after the program name; "--data DIR" and "--data=DIR" alike.
 ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments);
 
-struct ListenAddress {
-    std::string Host; // without brackets
-    int Port = 0;     // 0..65535
-};
-
 // "HOST:PORT", "[IPv6]:PORT"; nothing when malformed.
 std::optional<ListenAddress> ParseListenAddress(std::string_view text);
 
-// "http://127.0.0.1:8019", "http://[::1]:8019".
-std::string ListenUrl(std::string_view host, int port);
+// "http://127.0.0.1:8019", "http://[::1]:8019"; "tcp://..." for the TCP answer.
+std::string ListenUrl(std::string_view host, int port, std::string_view scheme = "http");
 
 // German / English usage text, ending with a line end.
 std::string UsageText();

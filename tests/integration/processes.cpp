@@ -15,32 +15,46 @@ int FreeLoopbackPort() {
     return probe.serverPort();
 }
 
-DataServerProcess::DataServerProcess() {
+namespace {
+
+// The port at the end of "listening on SCHEME://127.0.0.1:PORT", waiting for the line.
+int ListeningPort(QProcess& process) {
+    while (process.state() == QProcess::Running && !process.canReadLine()) {
+        process.waitForReadyRead(5000);
+        if (!process.canReadLine()) {
+            break;
+        }
+    }
+    const QString line = QString::fromUtf8(process.readLine()).trimmed();
+    const auto match = QRegularExpression(QStringLiteral(":(\\d+)$")).match(line);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+} // namespace
+
+DataServerProcess::DataServerProcess(bool withTcp) : withTcp_(withTcp) {
     const QDir shipped(QStringLiteral(VRK_SOURCE_DIR "/data/season-2019-20"));
     const auto files = shipped.entryList(QDir::Files);
     for (const QString& name : files) {
         QFile::copy(shipped.filePath(name), data_.filePath(name));
     }
     process_.setProgram(QStringLiteral(VRK_DATASERVER));
-    process_.setArguments({QStringLiteral("--data"), data_.path(), QStringLiteral("--listen"),
-                           QStringLiteral("127.0.0.1:0")});
+    QStringList arguments = {QStringLiteral("--data"), data_.path(), QStringLiteral("--listen"),
+                             QStringLiteral("127.0.0.1:0")};
+    if (withTcp) {
+        arguments << QStringLiteral("--tcp") << QStringLiteral("127.0.0.1:0");
+    }
+    process_.setArguments(arguments);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.setStandardErrorFile(QProcess::nullDevice());
     process_.start();
     if (!process_.waitForStarted(5000)) {
         return;
     }
-    // "listening on http://127.0.0.1:PORT"
-    while (process_.state() == QProcess::Running && !process_.canReadLine()) {
-        process_.waitForReadyRead(5000);
-        if (!process_.canReadLine()) {
-            break;
-        }
-    }
-    const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-    const auto match = QRegularExpression(QStringLiteral(":(\\d+)$")).match(line);
-    if (match.hasMatch()) {
-        port_ = match.captured(1).toInt();
+    // "listening on http://127.0.0.1:PORT", then "listening on tcp://127.0.0.1:PORT".
+    port_ = ListeningPort(process_);
+    if (withTcp && port_ > 0) {
+        tcpPort_ = ListeningPort(process_);
     }
 }
 

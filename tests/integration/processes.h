@@ -13,20 +13,23 @@ namespace vrk::test {
 int FreeLoopbackPort();
 
 // vrk-dataserver on a free port, serving a copy of the shipped data folder that a test
-// may change.
+// may change; with withTcp its plain TCP answer as well, on another free port.
 class DataServerProcess {
 public:
-    DataServerProcess();
+    explicit DataServerProcess(bool withTcp = false);
     ~DataServerProcess();
-    bool Started() const { return port_ > 0; }
+    bool Started() const { return port_ > 0 && (!withTcp_ || tcpPort_ > 0); }
     QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    int TcpPort() const { return tcpPort_; }
     QString DataFolder() const { return data_.path(); }
     void Stop();
 
 private:
     QTemporaryDir data_;
     QProcess process_;
+    bool withTcp_;
     int port_ = 0;
+    int tcpPort_ = 0;
 };
 
 // tinyproxy with the given extra configuration lines.

@@ -1,8 +1,10 @@
 // vrk-dataserver as a process on 127.0.0.1: real HTTP requests, a data file changed
-// while it runs, 100 concurrent keep-alive clients, malformed requests, clean ends.
+// while it runs, 100 concurrent keep-alive clients, malformed requests, clean ends, and
+// the plain TCP answer to many clients and to garbage.
 
 #include "answers.h"
 #include "core/net/protocol.h"
+#include "core/net/socket_download.h"
 #include "core/season/cp1252.h"
 #include "core/season/text_coding.h"
 #include "core/support/product.h"
@@ -10,6 +12,7 @@
 #include "support/test_support.h"
 
 #include <arpa/inet.h>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -69,7 +72,10 @@ public:
             pid_ = -1;
             return;
         }
-        ReadFirstLine(Clock::now() + 10s);
+        firstLine_ = ReadLine(Clock::now() + 10s);
+        if (firstLine_.starts_with(ListeningPrefix)) {
+            port_ = std::atoi(firstLine_.c_str() + ListeningPrefix.size());
+        }
     }
     ~ServerProcess() {
         if (pid_ > 0 && !exitStatus_) {
@@ -86,6 +92,9 @@ public:
 
     const std::string& FirstLine() const { return firstLine_; }
     int Port() const { return port_; }
+
+    // The next line of standard output, waiting up to 10 s.
+    std::string NextLine() { return ReadLine(Clock::now() + 10s); }
 
     void Signal(int number) const { ::kill(pid_, number); }
 
@@ -115,7 +124,8 @@ private:
         return exitStatus_.has_value();
     }
 
-    void ReadFirstLine(Clock::time_point deadline) {
+    std::string ReadLine(Clock::time_point deadline) {
+        std::string line;
         while (Clock::now() < deadline) {
             pollfd wait{output_, POLLIN, 0};
             const auto left =
@@ -127,11 +137,9 @@ private:
             if (::read(output_, &ch, 1) != 1 || ch == '\n') {
                 break;
             }
-            firstLine_ += ch;
+            line += ch;
         }
-        if (firstLine_.starts_with(ListeningPrefix)) {
-            port_ = std::atoi(firstLine_.c_str() + ListeningPrefix.size());
-        }
+        return line;
     }
 
     pid_t pid_ = -1;
@@ -495,6 +503,167 @@ TEST(DataServerCommandLine, BadOptionsExitWithTwo) {
         EXPECT_EQ(WEXITSTATUS(*status), 2);
         const std::string usage = test::FileBytes(folder.Path() / "usage.log");
         EXPECT_NE(usage.find("usage: vrk-dataserver --data"), std::string::npos) << usage;
+    }
+}
+
+// One request on the plain TCP answer: the bytes sent, then every piece read until the
+// server closes (or the limit passes).
+struct TcpExchange {
+    std::vector<std::size_t> Pieces;
+    std::string Text;
+    bool Closed = false; // the server ended the stream
+    Clock::duration Took{};
+};
+
+TcpExchange AskTcp(int port, const std::string& request, bool halfClose) {
+    TcpExchange exchange;
+    const auto start = Clock::now();
+    const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(sock);
+        return exchange;
+    }
+    ::send(sock, request.data(), request.size(), MSG_NOSIGNAL);
+    if (halfClose) {
+        ::shutdown(sock, SHUT_WR);
+    }
+    const auto deadline = start + 8s;
+    char buffer[65536];
+    while (Clock::now() < deadline) {
+        pollfd wait{sock, POLLIN, 0};
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (::poll(&wait, 1, static_cast<int>(left.count()) + 1) <= 0) {
+            continue;
+        }
+        const ssize_t got = ::recv(sock, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            exchange.Closed = got == 0;
+            break;
+        }
+        exchange.Pieces.push_back(static_cast<std::size_t>(got));
+        exchange.Text.append(buffer, static_cast<std::size_t>(got));
+    }
+    exchange.Took = Clock::now() - start;
+    ::close(sock);
+    return exchange;
+}
+
+// The index of the piece a client takes as the end of the answer, or -1.
+int EndIndex(const std::vector<std::size_t>& pieces) {
+    std::size_t last = 0;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (EndsAnswer(pieces[k], last)) {
+            return static_cast<int>(k);
+        }
+        last = pieces[k];
+    }
+    return -1;
+}
+
+class DataServerTcpProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data = folder.CopyShippedData();
+        std::filesystem::remove(data / "liga3.txt");
+        server = std::make_unique<ServerProcess>(std::vector<std::string>{"--data", data.string(),
+                                                                          "--listen", "127.0.0.1:0",
+                                                                          "--tcp", "127.0.0.1:0"},
+                                                 folder.Path() / "server.log");
+        ASSERT_GT(server->Port(), 0) << "first line: '" << server->FirstLine() << "'";
+        const std::string line = server->NextLine();
+        constexpr std::string_view prefix = "listening on tcp://127.0.0.1:";
+        ASSERT_TRUE(line.starts_with(prefix)) << line;
+        tcpPort = std::atoi(line.c_str() + prefix.size());
+        ASSERT_GT(tcpPort, 0);
+    }
+
+    test::TempFolder folder;
+    std::filesystem::path data;
+    std::unique_ptr<ServerProcess> server;
+    int tcpPort = 0;
+};
+
+TEST_F(DataServerTcpProcess, AnswersManyClientsAtOnceInPiecesEndingWithAShorterOne) {
+    constexpr int Clients = 49; // seven leagues, seven clients each
+    std::vector<TcpExchange> exchanges(Clients);
+    std::vector<int> numbers(Clients);
+    std::vector<std::thread> threads;
+    for (int k = 0; k < Clients; ++k) {
+        numbers[k] = std::array{1, 2, 4, 5, 6, 7, 8}[static_cast<std::size_t>(k % 7)];
+        threads.emplace_back([&, k] {
+            exchanges[k] = AskTcp(tcpPort, std::string(1, static_cast<char>(numbers[k])), false);
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int k = 0; k < Clients; ++k) {
+        SCOPED_TRACE("client " + std::to_string(k) + ", league " + std::to_string(numbers[k]));
+        const TcpExchange& exchange = exchanges[k];
+        EXPECT_EQ(exchange.Text, test::ShippedSeasonText(numbers[k]));
+        EXPECT_TRUE(exchange.Closed);
+        ASSERT_FALSE(exchange.Pieces.empty());
+        // What the client sees: more than one piece, the end exactly at the last.
+        EXPECT_GT(exchange.Pieces.size(), 1u);
+        EXPECT_EQ(EndIndex(exchange.Pieces), static_cast<int>(exchange.Pieces.size()) - 1);
+        EXPECT_LT(exchange.Took, 3s);
+    }
+    EXPECT_TRUE(server->Running());
+}
+
+TEST_F(DataServerTcpProcess, ClosesOnAnythingButALeagueAndKeepsServing) {
+    // A client that says nothing is closed after the request time-out.
+    TcpExchange silent;
+    std::thread silence([&] { silent = AskTcp(tcpPort, "", false); });
+
+    const struct {
+        const char* Name;
+        std::string Request;
+        bool HalfClose;
+        std::string Answer;
+    } cases[] = {
+        {"zero", std::string(1, '\0'), false, ""},
+        {"nine", "\x09", false, ""},
+        {"high byte", "\xFF", false, ""},
+        {"digit one", "1", false, ""},
+        {"league without a file", "\x03", false, ""},
+        {"nothing, then the end", "", true, ""},
+        {"league and more bytes", "\x01" + std::string(3000, 'x'), false,
+         test::ShippedSeasonText(1)},
+        {"league, then the end", "\x08", true, test::ShippedSeasonText(8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TcpExchange exchange = AskTcp(tcpPort, c.Request, c.HalfClose);
+        EXPECT_EQ(exchange.Text, c.Answer);
+        EXPECT_TRUE(exchange.Closed);
+        EXPECT_LT(exchange.Took, 3s);
+        ASSERT_TRUE(server->Running());
+    }
+    silence.join();
+    EXPECT_TRUE(silent.Text.empty());
+    EXPECT_TRUE(silent.Closed);
+    EXPECT_GE(silent.Took, 4500ms);
+    EXPECT_LT(silent.Took, 7s);
+
+    // HTTP goes on as before.
+    const httplib::Result season =
+        KeepAliveClient(server->Port())->Get(SeasonDataRequestPath(0, 0), ProgramHeaders());
+    ASSERT_TRUE(season);
+    EXPECT_EQ(season->status, 200);
+
+    server->Signal(SIGTERM);
+    EXPECT_TRUE(ExitedWithZero(server->WaitForExit(10s)));
+    const std::string log = test::FileBytes(folder.Path() / "server.log");
+    for (const char* expected :
+         {" tcp 1 season", " tcp 8 season", " tcp 9 bad-request", " tcp 0 bad-request",
+          " tcp 49 bad-request", " tcp 3 not-found", " tcp - bad-request"}) {
+        EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
     }
 }
 

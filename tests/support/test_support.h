@@ -5,6 +5,7 @@
 #include "core/support/progress.h"
 
 #include <chrono>
+#include <deque>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -56,6 +57,24 @@ public:
 
     void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) override {
         Shown.push_back({std::string(text), icon, std::string(title)});
+    }
+
+    // Questions asked, answered from Answers in turn; No once they run out.
+    struct Question {
+        std::string Text;
+        std::string Title;
+    };
+    std::vector<Question> Asked;
+    std::deque<bool> Answers;
+
+    bool AskYesNo(std::string_view text, std::string_view title = {}) override {
+        Asked.push_back({std::string(text), std::string(title)});
+        if (Answers.empty()) {
+            return false;
+        }
+        const bool yes = Answers.front();
+        Answers.pop_front();
+        return yes;
     }
 };
 

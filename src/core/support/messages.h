@@ -12,6 +12,10 @@ public:
     virtual ~Messages() = default;
     virtual void ShowMessage(std::string_view text, MessageIcon icon,
                              std::string_view title = {}) = 0;
+    // A question with Yes and No; true for Yes. Where nobody can answer, No.
+    virtual bool AskYesNo(std::string_view /*text*/, std::string_view /*title*/ = {}) {
+        return false;
+    }
 };
 
 } // namespace vrk

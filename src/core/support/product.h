@@ -32,4 +32,15 @@ inline constexpr std::string_view FanClubAddress = "https://fanclub.vrk1920.exam
 inline constexpr std::string_view SupportMailAddress = "support@vrk1920.example.org";
 inline constexpr std::string_view DonationAddress = "https://vrk1920.example.org/spenden/";
 
+// The HTML export's pictures live below the homepage's "i/" folder: the program logo in
+// the footer bar, the rank-change arrows and the team logos.
+inline constexpr std::string_view ImageBaseAddress = "https://vrk1920.example.org/i/";
+static_assert(ImageBaseAddress.starts_with(HomepageAddress));
+inline constexpr std::string_view LogoImageAddress = "https://vrk1920.example.org/i/vrk1920.png";
+static_assert(LogoImageAddress.starts_with(ImageBaseAddress));
+// The title of the footer's link to the homepage: short name, hyphen, long name
+// (Windows-1252).
+inline constexpr std::string_view ProductTitle = "VRK 19/20 - Die deutschen Fu\xDF"
+                                                 "ball-Ligen 2019/2020";
+
 } // namespace vrk

@@ -22,8 +22,10 @@
 #include "desktop/mainwindow/pictures.h"
 #include "desktop/mainwindow/result_box.h"
 #include "desktop/net/update_window.h"
+#include "desktop/output/data_file_window.h"
 #include "desktop/output/html_window.h"
 #include "desktop/output/printing.h"
+#include "desktop/stats/statistics_window.h"
 #include "desktop/support/caption_button.h"
 #include "desktop/support/info_window.h"
 #include "desktop/support/options_window.h"
@@ -185,6 +187,8 @@ void frmMain::CreateFrame() {
     connect(cmdInfo, &QPushButton::clicked, this, [this] { cmdInfo_Click(); });
     connect(cmdPrintTable, &QPushButton::clicked, this, [this] { PrintShown(true, false); });
     connect(cmdHTMLExport, &QPushButton::clicked, this, [this] { cmdHTMLExport_Click(); });
+    connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
+    connect(cmdStatistics, &QPushButton::clicked, this, [this] { cmdStatistics_Click(); });
     for (std::size_t i = 0; i < cmdDownloadDays.size(); ++i) {
         const int index = static_cast<int>(i);
         connect(cmdDownloadDays[i], &QPushButton::clicked, this,
@@ -410,6 +414,17 @@ void frmMain::PrintShown(bool table, bool matchday) {
 void frmMain::cmdHTMLExport_Click() {
     frmHTML html(this, state_, settings_, messages_, dialogs_, clock_, cmbDays[0]->currentIndex());
     html.exec();
+}
+
+void frmMain::cmdExport_Click() {
+    frmExport window(this, state_, settings_, messages_, dialogs_, fetcher_, *ctrStatusProgress,
+                     clock_, [this] { UpdateData(state_.CurrentLeague); });
+    window.exec();
+}
+
+void frmMain::cmdStatistics_Click() {
+    frmStats statistics(this, state_, settings_, clock_);
+    statistics.exec();
 }
 
 void frmMain::cmdShowCurTable_Click() {

@@ -64,6 +64,8 @@ public:
     void cmdUpdateProgram_Click();
     void cmdInfo_Click();
     void cmdHTMLExport_Click();
+    void cmdExport_Click();
+    void cmdStatistics_Click();
     // Prints the table and/or the matchday shown in the panel's matchday list.
     void PrintShown(bool table, bool matchday);
 

@@ -26,4 +26,14 @@ void MessageBoxMessages::ShowMessage(std::string_view text, MessageIcon icon,
     box.exec();
 }
 
+bool MessageBoxMessages::AskYesNo(std::string_view text, std::string_view title) {
+    const QString caption = ToQString(title.empty() ? applicationTitle_ : title);
+    // The information icon of the program's questions, not the question mark of
+    // QMessageBox::question.
+    QMessageBox box(QMessageBox::Information, caption, ToQString(text),
+                    QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
 } // namespace vrk

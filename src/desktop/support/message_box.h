@@ -17,6 +17,8 @@ public:
         : applicationTitle_(std::move(applicationTitle)), parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
     void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title = {}) override;
+    // Yes and No under the information icon, Yes the default.
+    bool AskYesNo(std::string_view text, std::string_view title = {}) override;
 
 private:
     std::string applicationTitle_;
