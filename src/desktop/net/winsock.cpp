@@ -946,16 +946,18 @@ void clsWinsock::AcceptConnection() {
     }
     basWinsock::AddAccept(incoming, temporary.get());
 
-    const Remote saved{remoteHost_, remotePort_, remoteHostIP_};
+    const std::string savedHost = remoteHost_;
+    const std::int32_t savedPort = remotePort_;
+    const std::string savedHostIP = remoteHostIP_;
     remotePort_ = ntohs(peer.sin_port);
     remoteHostIP_ = Dotted(peer.sin_addr.s_addr);
     remoteHost_ = remoteHostIP_;
     const QPointer<clsWinsock> self(this);
     emit ConnectionRequestEvent(incoming);
     if (self && state_ == sckListening) {
-        remoteHost_ = saved.Host;
-        remotePort_ = saved.Port;
-        remoteHostIP_ = saved.HostIP;
+        remoteHost_ = savedHost;
+        remotePort_ = savedPort;
+        remoteHostIP_ = savedHostIP;
     }
     // Not taken over: the temporary object closes it as it goes.
     basWinsock::RemoveAccept(incoming);

@@ -106,11 +106,6 @@ private slots:
 
 private:
     class Notification;
-    struct Remote {
-        std::string Host;
-        std::int32_t Port = 0;
-        std::string HostIP;
-    };
 
     bool SocketExists();
     void ProcessOptions();

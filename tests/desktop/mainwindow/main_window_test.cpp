@@ -21,6 +21,7 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QSignalSpy>
@@ -429,6 +430,25 @@ TEST_F(MainWindowTest, ScreenReadersHearRowsMatchesAndButtons) {
     EXPECT_EQ(name(w.cmdStatistics), QStringLiteral("Statistiken..."));
     EXPECT_EQ(description(w.cmdStatistics),
               QStringLiteral("Statistiken zu Spieltag und Mannschaften aufrufen"));
+}
+
+TEST_F(MainWindowTest, AnUnwritableSettingsFileIsReportedOnceAndTheStartGoesOn) {
+    // A regular file where the folder should be: nothing can be written, not even by root.
+    QFile blocker(dir.filePath("kein-ordner"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QtSettingsStore unwritable(&messages, dir.filePath("kein-ordner/VRK1920.ini"));
+    state = std::make_unique<ProgramState>();
+    window = std::make_unique<frmMain>(
+        *state, MainWindowServices{unwritable, messages, clock, fetcher, identification, dialogs});
+    window->Form_Load();
+    int reports = 0;
+    for (const auto& shown : messages.Shown) {
+        reports += shown.Text == "Die Einstellungen konnten nicht gespeichert werden." ? 1 : 0;
+    }
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(window->ctrStatusProgress->Text(), "Fertig");
+    EXPECT_EQ(state->Options.ServerTimeoutMs, 30000) << "the options are in force all the same";
 }
 
 TEST_F(MainWindowTest, TheHighlightFollowsThePointerRowByRow) {
