@@ -35,6 +35,8 @@ VRK_TEST_PACKAGES=(
     tinyproxy
     poppler-utils
     chromium
+    # The package test: dpkg-shlibdeps, icon sizes, desktop entry and AppStream checks.
+    dpkg-dev file desktop-file-utils appstream
 )
 
 # The fuzz targets: clang with libFuzzer and the sanitizer runtimes.

@@ -1,4 +1,4 @@
-// vrk-dataserver --data DIR [--listen HOST:PORT] [--tcp HOST:PORT]: serves the season data
+// vrk-dataserver [--data DIR] [--listen HOST:PORT] [--tcp HOST:PORT]: serves the season data
 // of VRK 19/20.
 
 #include "data_server.h"
@@ -43,8 +43,17 @@ int main(int argc, char** argv) {
         std::cerr << parsed.Error << "\n\n" << vrk::UsageText();
         return ExitUsage;
     }
-    const vrk::ServerOptions& options = *parsed.Options;
+    vrk::ServerOptions options = *parsed.Options;
     std::error_code error;
+    if (options.DataFolder.empty()) {
+        // /proc/self/exe names the program wherever it was started from; argv[0] may be
+        // a bare name found through PATH.
+        std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error) {
+            executable = std::filesystem::absolute(argv[0], error);
+        }
+        options.DataFolder = vrk::DefaultDataFolder(executable);
+    }
     if (!std::filesystem::is_directory(options.DataFolder, error)) {
         std::cerr << "Datenordner nicht gefunden / data folder not found: "
                   << options.DataFolder.string() << "\n\n"

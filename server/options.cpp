@@ -53,6 +53,11 @@ std::optional<ListenAddress> ParseListenAddress(std::string_view text) {
     return ListenAddress{std::string(host), *port};
 }
 
+std::filesystem::path DefaultDataFolder(const std::filesystem::path& executable) {
+    return (executable.parent_path() / ".." / "share" / "vrk1920" / "season-2019-20")
+        .lexically_normal();
+}
+
 std::string ListenUrl(std::string_view host, int port, std::string_view scheme) {
     std::string url(scheme);
     url += "://";
@@ -119,17 +124,13 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
             options.Port = address->Port;
         }
     }
-    if (!haveData) {
-        return Failure("Der Datenordner fehlt / the data folder is missing: " +
-                       std::string(DataOption) + " DIR");
-    }
     ParsedOptions parsed;
     parsed.Options = std::move(options);
     return parsed;
 }
 
 std::string UsageText() {
-    return "Aufruf / usage: vrk-dataserver --data ORDNER [--listen HOST:PORT] [--tcp HOST:PORT]\n"
+    return "Aufruf / usage: vrk-dataserver [--data ORDNER] [--listen HOST:PORT] [--tcp HOST:PORT]\n"
            "\n"
            "Stellt die Saisondaten von VRK 19/20 über HTTP bereit.\n"
            "Serves the season data of VRK 19/20 over HTTP.\n"

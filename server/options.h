@@ -1,6 +1,6 @@
 #pragma once
 
-// The command line of vrk-dataserver: --data DIR [--listen HOST:PORT] [--tcp HOST:PORT].
+// The command line of vrk-dataserver: [--data DIR] [--listen HOST:PORT] [--tcp HOST:PORT].
 
 #include <filesystem>
 #include <optional>
@@ -19,7 +19,7 @@ struct ListenAddress {
 };
 
 struct ServerOptions {
-    std::filesystem::path DataFolder;
+    std::filesystem::path DataFolder; // empty without --data: the installed season
     std::string Host{DefaultListenHost};
     int Port = DefaultListenPort;
     std::optional<ListenAddress> Tcp; // the plain TCP answer, when given
@@ -33,6 +33,10 @@ struct ParsedOptions {
 
 // The arguments after the program name; "--data DIR" and "--data=DIR" alike.
 ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments);
+
+// The season installed beside the program: <exe dir>/../share/vrk1920/season-2019-20, so
+// an installed or unpacked server runs without --data wherever its tree lies.
+std::filesystem::path DefaultDataFolder(const std::filesystem::path& executable);
 
 // "HOST:PORT", "[IPv6]:PORT"; nothing when malformed.
 std::optional<ListenAddress> ParseListenAddress(std::string_view text);

@@ -8,13 +8,46 @@
 #include "desktop/support/system_clock.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
+#include <QIcon>
 #include <QNetworkProxyFactory>
+#include <QTimer>
 #include <memory>
+
+namespace {
+
+// VRK_EXIT_AFTER_STARTUP=1: quits once the window has painted after the start-up, so a
+// benchmark can time the start-up as a whole process.
+class QuitAfterFirstPaint final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !posted_) {
+            posted_ = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool posted_ = false;
+};
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VRK1920"));
+    // Ties the window to the installed desktop entry and its icon (Wayland, docks).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.vrk1920"));
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/vrk1920-%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
     // The window's geometry is laid out for an 8-point sans-serif face.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSize(8);
@@ -32,5 +65,9 @@ int main(int argc, char* argv[]) {
     vrk::frmMain window(*state, {settings, messages, clock, fetcher, identification, dialogs});
     messages.SetParent(&window);
     window.Form_Load();
+    if (qgetenv("VRK_EXIT_AFTER_STARTUP") == "1") {
+        window.installEventFilter(new QuitAfterFirstPaint(&window));
+        window.update();
+    }
     return QApplication::exec();
 }

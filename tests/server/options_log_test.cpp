@@ -28,6 +28,9 @@ TEST(DataServerOptions, UsableCommandLines) {
         {{"--listen=0.0.0.0:80", "--data", "d"}, "d", "0.0.0.0", 80},
         {{"--data", "d", "--listen", "localhost:65535"}, "d", "localhost", 65535},
         {{"--data", "d", "--listen", "[::1]:8019"}, "d", "::1", 8019},
+        // Without --data the program takes the season installed beside it.
+        {{}, "", "127.0.0.1", 8019},
+        {{"--listen", "127.0.0.1:0"}, "", "127.0.0.1", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Folder + std::string(" ") + c.Host);
@@ -42,10 +45,8 @@ TEST(DataServerOptions, UsableCommandLines) {
 
 TEST(DataServerOptions, BadCommandLines) {
     const std::vector<std::vector<std::string_view>> cases = {
-        {},
         {"--data"},
         {"--data="},
-        {"--listen", "127.0.0.1:8019"},
         {"--data", "d", "--listen"},
         {"--data", "d", "--port", "80"},
         {"--data", "d", "extra"},
@@ -93,6 +94,12 @@ TEST(DataServerOptions, ListenUrl) {
         EXPECT_EQ(address->Host, host);
         EXPECT_EQ(address->Port, port);
     }
+}
+
+TEST(DataServerOptions, DefaultDataFolderLiesBesideTheProgram) {
+    EXPECT_EQ(DefaultDataFolder("/usr/bin/vrk-dataserver"), "/usr/share/vrk1920/season-2019-20");
+    EXPECT_EQ(DefaultDataFolder("/tmp/root/opt/vrk/bin/vrk-dataserver"),
+              "/tmp/root/opt/vrk/share/vrk1920/season-2019-20");
 }
 
 TEST(DataServerLog, AgentIsDecodedAndReadable) {

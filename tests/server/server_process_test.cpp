@@ -487,7 +487,7 @@ TEST_F(DataServerProcess, EndsOnSignalsWithExitCodeZero) {
 TEST(DataServerCommandLine, BadOptionsExitWithTwo) {
     const test::TempFolder folder;
     const std::vector<std::vector<std::string>> cases = {
-        {},
+        {}, // no season installed beside the program in the build tree
         {"--data"},
         {"--bogus"},
         {"--data", folder.Path().string(), "--listen", "127.0.0.1"},
@@ -502,7 +502,7 @@ TEST(DataServerCommandLine, BadOptionsExitWithTwo) {
         EXPECT_TRUE(WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), 2);
         const std::string usage = test::FileBytes(folder.Path() / "usage.log");
-        EXPECT_NE(usage.find("usage: vrk-dataserver --data"), std::string::npos) << usage;
+        EXPECT_NE(usage.find("usage: vrk-dataserver [--data"), std::string::npos) << usage;
     }
 }
 

@@ -90,6 +90,7 @@ frmMain::frmMain(ProgramState& state, const MainWindowServices& services, QWidge
     CreateTable();
     CreateFrame();
     CreatePanel();
+    SetTabOrder();
     qApp->installEventFilter(this);
 }
 

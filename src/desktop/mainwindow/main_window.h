@@ -162,6 +162,7 @@ private:
     void CreateTable();
     void CreatePanel();
     void LayOutColumn();
+    void SetTabOrder(); // tab_order.cpp
     void SetDefaultButton(CaptionButton* button);
     bool Refresh(eLiga liga, bool preferDownload, std::int32_t version);
     void CheckForNewVersion();

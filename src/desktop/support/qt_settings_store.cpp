@@ -66,7 +66,15 @@ bool QtSettingsStore::WriteSetting(SettingsSection section, std::string_view key
 
     QSettings settings(path_, QSettings::IniFormat);
     settings.beginGroup(QString::fromStdString(SectionName(section)));
-    settings.setValue(StoredKey(settings, ToQString(key)), ToQString(value));
+    const QString stored = StoredKey(settings, ToQString(key));
+    const QString text = ToQString(value);
+    // A sync encodes and writes the whole file (the stored seasons make it some 300 KB):
+    // a value the intact file already holds is not written again.
+    if (settings.status() == QSettings::NoError && settings.contains(stored) &&
+        ValueText(settings.value(stored)) == text) {
+        return true;
+    }
+    settings.setValue(stored, text);
     settings.endGroup();
     settings.sync();
 

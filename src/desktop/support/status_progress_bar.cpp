@@ -66,10 +66,15 @@ void ctrStatusProgressBar::resizeEvent(QResizeEvent* event) {
 void ctrStatusProgressBar::UserControl_Resize() {
     layout_ = LayoutStatusBar(width() * 15, height() * 15, statusWidth_);
     lblStatus_->setGeometry(ToPixels(layout_.Status));
-    const QSize area = ToPixels(layout_.Progress).size();
-    if (area != picProgress_.size()) {
+    const QSize area = ToPixels(layout_.Progress).size().expandedTo(QSize(0, 0));
+    // Kept in the screen's pixels, so the bar is not a small picture scaled up on a
+    // high-DPI screen.
+    const qreal ratio = devicePixelRatioF();
+    if (area != picProgress_.deviceIndependentSize().toSize() ||
+        ratio != picProgress_.devicePixelRatio()) {
         // The kept picture grows or shrinks with its content, as a drawn bar stays drawn.
-        QImage resized(area.expandedTo(QSize(0, 0)), QImage::Format_RGB32);
+        QImage resized((QSizeF(area) * ratio).toSize(), QImage::Format_RGB32);
+        resized.setDevicePixelRatio(ratio);
         resized.fill(FaceColour);
         if (!picProgress_.isNull() && !resized.isNull()) {
             QPainter painter(&resized);
@@ -84,13 +89,14 @@ void ctrStatusProgressBar::DrawBar(bool clearFirst) {
     if (picProgress_.isNull()) {
         return;
     }
+    const QSize area = picProgress_.deviceIndependentSize().toSize();
     QPainter painter(&picProgress_);
     if (clearFirst) {
-        painter.fillRect(picProgress_.rect(), FaceColour);
+        painter.fillRect(QRect(QPoint(0, 0), area), FaceColour);
     }
-    const int fill = ProgressFillWidth(picProgress_.width(), maxProgress_, curProgress_);
+    const int fill = ProgressFillWidth(area.width(), maxProgress_, curProgress_);
     if (fill > 0) {
-        painter.fillRect(QRect(0, 0, fill, picProgress_.height()), BarColour);
+        painter.fillRect(QRect(0, 0, fill, area.height()), BarColour);
     }
     painter.end();
     repaint(ToPixels(layout_.Progress));

@@ -93,6 +93,24 @@ TEST_F(QtSettingsStoreTest, AFileThatIsNoIniFileStillWorks) {
     EXPECT_TRUE(messages.Shown.empty());
 }
 
+TEST_F(QtSettingsStoreTest, AValueTheFileAlreadyHoldsIsNotWrittenAgain) {
+    QtSettingsStore store(&messages, Path());
+    ASSERT_TRUE(store.WriteSetting(SectionStart, "autodl", "1"));
+    // A rewrite by Qt would drop this line.
+    QFile file(Path());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("; kept while nothing changes\n");
+    file.close();
+    EXPECT_TRUE(store.WriteSetting(SectionStart, "AUTODL", "1"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("; kept while nothing changes"));
+    file.close();
+
+    EXPECT_TRUE(store.WriteSetting(SectionStart, "autodl", "0"));
+    EXPECT_EQ(store.ReadSetting(SectionStart, "autodl"), "0");
+    EXPECT_TRUE(messages.Shown.empty());
+}
+
 TEST_F(QtSettingsStoreTest, AFailedWriteIsReportedOncePerRun) {
     // A regular file where the folder should be: nothing can be written below it, not
     // even by root.

@@ -1,0 +1,206 @@
+// The desktop paths a user waits for, on the shipped season, offscreen: applying one
+// typed result, opening the statistics window, and refreshing all eight leagues from
+// the data server on loopback.
+
+#include "core/net/data_refresh.h"
+#include "core/net/identification.h"
+#include "core/net/page_fetcher.h"
+#include "core/program_state.h"
+#include "core/season/season_text.h"
+#include "core/season/stored_season.h"
+#include "core/support/progress.h"
+#include "core/support/settings.h"
+#include "desktop/mainwindow/main_window.h"
+#include "desktop/mainwindow/result_box.h"
+#include "desktop/net/qt_page_fetcher.h"
+#include "desktop/stats/chart_picture.h"
+#include "desktop/stats/statistics_window.h"
+#include "desktop/support/caption_button.h"
+#include "desktop/support/common_dialog.h"
+#include "desktop/support/qt_settings_store.h"
+#include "integration/processes.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace vrk {
+namespace {
+
+constexpr Date AfterTheSeason = test::MakeDate(2020, 8, 1);
+
+class OfflineFetcher final : public PageFetcher {
+public:
+    std::string FetchPage(std::string_view, bool, std::string_view fallback) override {
+        return std::string(fallback);
+    }
+    bool IsOnline() override { return false; }
+};
+
+class NoDialogs final : public DialogPresenter {
+public:
+    FileDialogAnswer AskForFile(const FileDialogRequest&) override { return {}; }
+    PrinterDialogAnswer AskForPrinter(int, int, int, int, int) override { return {}; }
+};
+
+class FixedIdentification final : public IdentificationSource {
+public:
+    std::string GetAdapterAddress() override { return "00-1A-2B-3C-4D-5E"; }
+    std::string GetComputerNameText() override { return "benchrechner"; }
+    std::int16_t GetSystemCode() override { return 18; }
+};
+
+// A settings file of its own and a store in memory, each holding the shipped season of
+// all eight leagues. The memory store separates the settings file's share of a figure.
+struct SeededSettings {
+    explicit SeededSettings(bool inFile) : file(&messages, folder.path() + "/VRK1920.ini") {
+        SettingsStore& chosen = inFile ? static_cast<SettingsStore&>(file) : memory;
+        auto seeded = std::make_unique<ProgramState>();
+        NullProgress progress;
+        for (eLiga liga = 0; liga < LeagueCapacity; ++liga) {
+            ParseSeasonText(seeded->Standings, seeded->Matches, test::ShippedSeasonText(liga + 1),
+                            progress, liga);
+            SaveLeagueData(chosen, seeded->Matches, liga);
+        }
+        store = &chosen;
+    }
+    QTemporaryDir folder;
+    test::RecordingMessages messages;
+    QtSettingsStore file;
+    MemorySettingsStore memory;
+    SettingsStore* store = nullptr;
+};
+
+// Argument 1: the settings file, as the program keeps it; 0: a store in memory.
+void StoreArguments(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("file")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+}
+
+// One typed result applied with the button: the table and the matchday recomputed and
+// redrawn, the league saved to the settings file.
+void BM_ApplyResult(benchmark::State& state) {
+    SeededSettings settings(state.range(0) != 0);
+    test::FixedClock clock{AfterTheSeason};
+    OfflineFetcher fetcher;
+    FixedIdentification identification;
+    NoDialogs dialogs;
+    auto program = std::make_unique<ProgramState>();
+    frmMain window(*program,
+                   {settings.file, settings.messages, clock, fetcher, identification, dialogs});
+    window.Form_Load();
+    window.cmbDays[1]->setCurrentIndex(0);
+    window.ToggleDayPanel();
+    for (int tick = 0; tick < 200 && window.tmrOpenDay->isActive(); ++tick) {
+        window.tmrOpenDay_Timer();
+    }
+    QApplication::processEvents();
+    if (!window.cmdUpdateTable->isEnabled()) {
+        state.SkipWithError("the apply button stays disabled");
+        return;
+    }
+    int goals = 0;
+    for (auto _ : state) {
+        // A different result each time, so every apply changes the table.
+        goals = (goals + 1) % 10;
+        window.txtResults[0]->setText(QString::number(goals));
+        window.cmdUpdateTable->click();
+        QApplication::processEvents(); // paints what changed
+    }
+    if (!settings.messages.Shown.empty()) {
+        state.SkipWithError("a message was shown");
+    }
+}
+BENCHMARK(BM_ApplyResult)->ArgName("file")->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The statistics window opened on the shipped season: its preparation and the first
+// chart painted.
+void BM_OpenStatisticsWindow(benchmark::State& state) {
+    SeededSettings settings(true);
+    test::FixedClock clock{AfterTheSeason};
+    auto program = std::make_unique<ProgramState>();
+    NullProgress progress;
+    for (eLiga liga = 0; liga < LeagueCapacity; ++liga) {
+        ParseSeasonText(program->Standings, program->Matches, test::ShippedSeasonText(liga + 1),
+                        progress, liga);
+    }
+    for (auto _ : state) {
+        frmStats window(nullptr, *program, *settings.store, clock);
+        window.Timer1_Timer();
+        const QPixmap drawn = window.Picture1->grab();
+        benchmark::DoNotOptimize(drawn.cacheKey());
+    }
+}
+BENCHMARK(BM_OpenStatisticsWindow)->Unit(benchmark::kMillisecond);
+
+// All eight leagues downloaded from vrk-dataserver on loopback, parsed and stored into
+// an empty store, as on the first start: every league is new and written.
+void BM_RefreshAllLeagues(benchmark::State& state) {
+    test::DataServerProcess server;
+    if (!server.Started()) {
+        state.SkipWithError("vrk-dataserver did not start");
+        return;
+    }
+    test::RecordingMessages messages;
+    test::FixedClock clock{AfterTheSeason};
+    NullProgress progress;
+    auto program = std::make_unique<ProgramState>();
+    program->Identification = {"00-1A-2B-3C-4D-5E", "benchrechner", 18};
+    QtPageFetcher fetcher(program->Options, program->Identification, clock, QUrl(server.Url()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        std::unique_ptr<SettingsStore> settings;
+        if (state.range(0) != 0) {
+            settings = std::make_unique<QtSettingsStore>(&messages, folder.path() + "/VRK1920.ini");
+        } else {
+            settings = std::make_unique<MemorySettingsStore>();
+        }
+        RefreshContext context{fetcher,          *settings,        messages,
+                               progress,         program->Matches, program->Standings,
+                               program->Options, AfterTheSeason};
+        state.ResumeTiming();
+        for (eLiga liga = 0; liga < LeagueCapacity; ++liga) {
+            if (!RefreshLeague(context, liga, true, -1)) {
+                state.SkipWithError("a league failed to download");
+                return;
+            }
+        }
+        state.PauseTiming();
+        settings.reset();
+        state.ResumeTiming();
+    }
+    if (!messages.Shown.empty()) {
+        state.SkipWithError("a message was shown");
+    }
+}
+BENCHMARK(BM_RefreshAllLeagues)->Apply(StoreArguments);
+
+} // namespace
+} // namespace vrk
+
+// Offscreen, with a configuration folder of its own.
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    if (!config.isValid()) {
+        return 2;
+    }
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VRK1920"));
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(8);
+    QApplication::setFont(font);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the finished build tree, unpacks it into a temporary
+# root and runs what it holds from there: the data server without --data (so it must find
+# the unpacked season beside itself) and the program offscreen against that server.
+# Usage: package_test.sh BUILD_DIR REFERENCE_SERVER [CPACK]
+set -euo pipefail
+build=$(realpath "$1")
+reference_server=$(realpath "$2")
+source_data=$(realpath "$(dirname "$0")/../../data/season-2019-20")
+cpack_command=${3:-cpack}
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    local pid file
+    # Servers started inside $(...) are known only by their pid files.
+    for file in "$work"/*.pid; do
+        [ -f "$file" ] && pids+=("$(cat "$file")")
+    done
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The package, written aside so a package in build/ is left alone.
+"$cpack_command" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack"; }
+debs=("$work"/out/vrk1920_*.deb)
+[ -f "${debs[0]}" ] || fail "no vrk1920_*.deb written"
+deb=${debs[0]}
+
+[ "$(dpkg-deb -f "$deb" Package)" = vrk1920 ] || fail "package name"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+# dpkg-shlibdeps ran: the Qt and C libraries are named, besides the fixed entries.
+names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g')
+for needed in libc6 libstdc++6 libqt6widgets6 libqt6network6 libqt6printsupport6 \
+    fonts-liberation qt6-qpa-plugins; do
+    grep -qx "$needed" <<<"$names" || fail "Depends lacks $needed"
+done
+
+dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
+expected=(
+    /usr/bin/vrk
+    /usr/bin/vrk-dataserver
+    /usr/share/applications/org.example.vrk1920.desktop
+    /usr/share/metainfo/org.example.vrk1920.metainfo.xml
+    /usr/share/icons/hicolor/scalable/apps/org.example.vrk1920.svg
+    /usr/share/vrk1920/season-2019-20/version.txt
+    /usr/share/vrk1920/season-2019-20/news.txt
+    /usr/share/vrk1920/season-2019-20/LICENSE-CC0.md
+)
+for liga in 1 2 3 4 5 6 7 8; do
+    expected+=("/usr/share/vrk1920/season-2019-20/liga$liga.txt")
+done
+for size in 16 32 48 64 128 256; do
+    expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/org.example.vrk1920.png")
+done
+for path in "${expected[@]}"; do
+    grep -qx "$path" "$work/contents" || fail "package lacks $path"
+done
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+share="$root/usr/share"
+
+# Each PNG icon is the size its folder names.
+for size in 16 32 48 64 128 256; do
+    file "$share/icons/hicolor/${size}x${size}/apps/org.example.vrk1920.png" |
+        grep -q "PNG image data, $size x $size" || fail "icon ${size}x$size"
+done
+desktop="$share/applications/org.example.vrk1920.desktop"
+grep -qx 'Name=VRK 19/20' "$desktop" || fail "desktop entry name"
+grep -qx 'Exec=vrk' "$desktop" || fail "desktop entry command"
+grep -qx 'Icon=org.example.vrk1920' "$desktop" || fail "desktop entry icon"
+grep -Eq '^Categories=(.*;)?Sports;' "$desktop" || fail "desktop entry category"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$desktop" || fail "desktop-file-validate"
+fi
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$share/metainfo/org.example.vrk1920.metainfo.xml" >"$work/as.log" 2>&1 ||
+        { cat "$work/as.log" >&2; fail "appstreamcli validate"; }
+fi
+
+for program in "$root/usr/bin/vrk" "$root/usr/bin/vrk-dataserver"; do
+    if ldd "$program" | grep -q 'not found'; then
+        ldd "$program" >&2
+        fail "unresolved libraries of $program"
+    fi
+done
+
+# A news line only the unpacked tree holds shows which folder the server reads.
+marker="Ausgepackt $$ $RANDOM"
+printf '%s\n' "$marker" >"$share/vrk1920/season-2019-20/news.txt"
+
+# Starts a server, waits for its "listening on" line and prints the URL.
+start_server() {
+    local log=$1
+    shift
+    (cd / && exec "$@" --listen 127.0.0.1:0) >"$log.out" 2>"$log.err" &
+    local pid=$! url=""
+    echo "$pid" >"$log.pid"
+    for _ in $(seq 100); do
+        url=$(sed -n 's/^listening on //p' "$log.out" | head -n 1)
+        [ -n "$url" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -n "$url" ] || { cat "$log.out" "$log.err" >&2; fail "server $1 did not start"; }
+    echo "$url"
+}
+unpacked_url=$(start_server "$work/unpacked" "$root/usr/bin/vrk-dataserver")
+reference_url=$(start_server "$work/reference" "$reference_server" \
+    --data "$source_data")
+
+# The unpacked server answers each league as the build tree's server answers it from the
+# source data, and its news line is the unpacked one.
+python3 - "$unpacked_url" "$reference_url" "$marker" <<'PY' || fail "answers of the unpacked server"
+import sys, urllib.request
+unpacked, reference, marker = sys.argv[1:]
+# The program's agent starts with "VRK1920-" with the high bit of every byte toggled.
+agent = bytes(b ^ 0x80 for b in b"VRK1920-").decode("latin-1") + "package-test"
+def get(base, path):
+    request = urllib.request.Request(base + path, headers={"User-Agent": agent})
+    with urllib.request.urlopen(request, timeout=10) as answer:
+        return answer.status, answer.read()
+for liga in range(1, 9):
+    status, body = get(unpacked, f"/vrk/ud/gd1920.php?l={liga}&ui=0")
+    assert status == 200 and len(body) > 1000, (liga, status, len(body))
+    assert body == get(reference, f"/vrk/ud/gd1920.php?l={liga}&ui=0")[1], liga
+status, news = get(unpacked, "/vrk/ud/news1920.php")
+news = bytes(b ^ 0x80 for b in news).decode("cp1252")
+assert status == 200 and news.startswith(marker), news
+PY
+
+# The program starts from the unpacked tree, away from the source tree, and downloads
+# every league from the unpacked server.
+mkdir -p "$work/home" "$work/config"
+startup_hook=0
+grep -aq VRK_EXIT_AFTER_STARTUP "$root/usr/bin/vrk" && startup_hook=1
+status=0
+(cd / && HOME="$work/home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen \
+    VRK_EXIT_AFTER_STARTUP=1 VRK_DATA_SERVER="$unpacked_url" \
+    timeout $((startup_hook ? 60 : 5)) "$root/usr/bin/vrk") >"$work/vrk.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ] && ! { [ "$startup_hook" = 0 ] && [ "$status" = 124 ]; }; then
+    cat "$work/vrk.log" >&2
+    fail "the program ended with $status"
+fi
+for liga in 1 2 3 4 5 6 7 8; do
+    grep -q "gd1920.php?l=$liga&ui=0 season " "$work/unpacked.err" ||
+        { cat "$work/unpacked.err" >&2; fail "the program did not download league $liga"; }
+done
+[ -s "$work/config/VRK1920.ini" ] || fail "the program wrote no settings"
+echo "package test passed: $(basename "$deb")"
