@@ -11,7 +11,10 @@ namespace {
 // change within the file system's time stamp resolution would leave the stamp equal.
 constexpr std::int64_t RecentNs = 2'000'000'000;
 
-std::int64_t Nanoseconds(const timespec& time) {
+// The system's seconds-and-nanoseconds time of a file stamp and of the clock.
+using SystemTime = decltype(std::declval<struct stat>().st_mtim);
+
+std::int64_t Nanoseconds(const SystemTime& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 +
            static_cast<std::int64_t>(time.tv_nsec);
 }
@@ -78,7 +81,7 @@ AnswerStore::FolderStamp AnswerStore::TakeStamp() const {
 }
 
 bool AnswerStore::IsRecent(const FolderStamp& stamp) {
-    timespec now{};
+    SystemTime now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const std::int64_t nowNs = Nanoseconds(now);
     for (const FileStamp& file : stamp) {
