@@ -33,6 +33,7 @@ VRK_BUILD_PACKAGES=(
 # Only the tests need these: a real proxy for the proxy paths.
 VRK_TEST_PACKAGES=(
     tinyproxy
+    wrk
     poppler-utils
     chromium
     # The package test: dpkg-shlibdeps, icon sizes, desktop entry and AppStream checks.
