@@ -20,6 +20,7 @@
 #include "desktop/support/qt_settings_store.h"
 #include "integration/processes.h"
 #include "support/test_support.h"
+#include "support/window_stand_ins.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,27 +34,6 @@ namespace vrk {
 namespace {
 
 constexpr Date AfterTheSeason = test::MakeDate(2020, 8, 1);
-
-class OfflineFetcher final : public PageFetcher {
-public:
-    std::string FetchPage(std::string_view, bool, std::string_view fallback) override {
-        return std::string(fallback);
-    }
-    bool IsOnline() override { return false; }
-};
-
-class NoDialogs final : public DialogPresenter {
-public:
-    FileDialogAnswer AskForFile(const FileDialogRequest&) override { return {}; }
-    PrinterDialogAnswer AskForPrinter(int, int, int, int, int) override { return {}; }
-};
-
-class FixedIdentification final : public IdentificationSource {
-public:
-    std::string GetAdapterAddress() override { return "00-1A-2B-3C-4D-5E"; }
-    std::string GetComputerNameText() override { return "benchrechner"; }
-    std::int16_t GetSystemCode() override { return 18; }
-};
 
 // A settings file of its own and a store in memory, each holding the shipped season of
 // all eight leagues. The memory store separates the settings file's share of a figure.
@@ -86,9 +66,9 @@ void StoreArguments(benchmark::internal::Benchmark* benchmark) {
 void BM_ApplyResult(benchmark::State& state) {
     SeededSettings settings(state.range(0) != 0);
     test::FixedClock clock{AfterTheSeason};
-    OfflineFetcher fetcher;
-    FixedIdentification identification;
-    NoDialogs dialogs;
+    test::OfflineFetcher fetcher;
+    test::FixedIdentification identification;
+    test::NoDialogs dialogs;
     auto program = std::make_unique<ProgramState>();
     frmMain window(*program,
                    {settings.file, settings.messages, clock, fetcher, identification, dialogs});

@@ -15,6 +15,7 @@
 #include "desktop/support/qt_text.h"
 #include "integration/processes.h"
 #include "support/test_support.h"
+#include "support/window_stand_ins.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -47,20 +48,6 @@ public:
 
 private:
     PageFetcher& inner_;
-};
-
-// Dialogs are never answered: nothing in these tests prints or opens files.
-class NoDialogs final : public DialogPresenter {
-public:
-    FileDialogAnswer AskForFile(const FileDialogRequest&) override { return {}; }
-    PrinterDialogAnswer AskForPrinter(int, int, int, int, int) override { return {}; }
-};
-
-class FixedIdentification final : public IdentificationSource {
-public:
-    std::string GetAdapterAddress() override { return "00-1A-2B-3C-4D-5E"; }
-    std::string GetComputerNameText() override { return "testrechner"; }
-    std::int16_t GetSystemCode() override { return 18; }
 };
 
 class StartupTest : public ::testing::Test {
@@ -98,8 +85,8 @@ protected:
     test::DataServerProcess server;
     test::FixedClock clock{test::MakeDate(2020, 8, 1)};
     test::RecordingMessages messages;
-    FixedIdentification identification;
-    NoDialogs dialogs;
+    test::FixedIdentification identification;
+    test::NoDialogs dialogs;
     std::unique_ptr<QtSettingsStore> settings;
     std::unique_ptr<ProgramState> state;
     std::unique_ptr<QtPageFetcher> http;

@@ -12,6 +12,7 @@
 #include "desktop/support/caption_button.h"
 #include "desktop/support/qt_settings_store.h"
 #include "support/test_support.h"
+#include "support/window_stand_ins.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,27 +26,6 @@
 
 namespace vrk {
 namespace {
-
-class OfflineFetcher final : public PageFetcher {
-public:
-    std::string FetchPage(std::string_view, bool, std::string_view fallback) override {
-        return std::string(fallback);
-    }
-    bool IsOnline() override { return false; }
-};
-
-class NoDialogs final : public DialogPresenter {
-public:
-    FileDialogAnswer AskForFile(const FileDialogRequest&) override { return {}; }
-    PrinterDialogAnswer AskForPrinter(int, int, int, int, int) override { return {}; }
-};
-
-class FixedIdentification final : public IdentificationSource {
-public:
-    std::string GetAdapterAddress() override { return "00-1A-2B-3C-4D-5E"; }
-    std::string GetComputerNameText() override { return "testrechner"; }
-    std::int16_t GetSystemCode() override { return 18; }
-};
 
 class KeyboardTest : public ::testing::Test {
 protected:
@@ -93,9 +73,9 @@ protected:
     QTemporaryDir dir;
     test::RecordingMessages messages;
     test::FixedClock clock{test::MakeDate(2020, 8, 1)};
-    OfflineFetcher fetcher;
-    FixedIdentification identification;
-    NoDialogs dialogs;
+    test::OfflineFetcher fetcher;
+    test::FixedIdentification identification;
+    test::NoDialogs dialogs;
     std::unique_ptr<QtSettingsStore> store;
     std::unique_ptr<ProgramState> state;
     std::unique_ptr<frmMain> window;

@@ -18,6 +18,7 @@
 #include "desktop/support/status_progress_bar.h"
 #include "desktop/support/twips.h"
 #include "support/test_support.h"
+#include "support/window_stand_ins.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -53,31 +54,6 @@ public:
 
 private:
     SettingsStore& store_;
-};
-
-// No network: every league without a stored copy fails to download.
-class OfflineFetcher final : public PageFetcher {
-public:
-    std::string FetchPage(std::string_view path, bool, std::string_view fallback) override {
-        Paths.emplace_back(path);
-        return std::string(fallback);
-    }
-    bool IsOnline() override { return false; }
-    std::vector<std::string> Paths;
-};
-
-// Dialogs are never answered: nothing in these tests prints or opens files.
-class NoDialogs final : public DialogPresenter {
-public:
-    FileDialogAnswer AskForFile(const FileDialogRequest&) override { return {}; }
-    PrinterDialogAnswer AskForPrinter(int, int, int, int, int) override { return {}; }
-};
-
-class FixedIdentification final : public IdentificationSource {
-public:
-    std::string GetAdapterAddress() override { return "00-1A-2B-3C-4D-5E"; }
-    std::string GetComputerNameText() override { return "testrechner"; }
-    std::int16_t GetSystemCode() override { return 18; }
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -152,9 +128,9 @@ protected:
     test::RecordingMessages messages;
     std::size_t startMessages = 0;
     test::FixedClock clock{AfterTheSeason};
-    OfflineFetcher fetcher;
-    FixedIdentification identification;
-    NoDialogs dialogs;
+    test::OfflineFetcher fetcher;
+    test::FixedIdentification identification;
+    test::NoDialogs dialogs;
     std::unique_ptr<QtSettingsStore> file;
     std::unique_ptr<CountingStore> store;
     std::unique_ptr<ProgramState> state;
