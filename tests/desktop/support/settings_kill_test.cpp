@@ -25,9 +25,17 @@ TEST(SettingsKill, KilledWritesLeaveWholeValues) {
         QProcess writer;
         writer.start(QStringLiteral(VRK_SETTINGS_WRITER), {path});
         ASSERT_TRUE(writer.waitForStarted(5000));
-        // Kill at a random moment once it writes, however slow the machine is.
-        ASSERT_TRUE(writer.waitForReadyRead(10000));
-        QThread::msleep(5 + random() % 60);
+        // Kill at a random moment after a whole write, so every round makes progress
+        // and the kill lands at varying points of the writes that follow, however slow
+        // the build (a sanitizer build writes a key in about 200 ms, a release one in 5).
+        bool wroteOnce = false;
+        while (!wroteOnce) {
+            ASSERT_TRUE(writer.canReadLine() || writer.waitForReadyRead(10000));
+            while (writer.canReadLine()) {
+                wroteOnce = wroteOnce || writer.readLine().startsWith("wrote");
+            }
+        }
+        QThread::msleep(random() % 60);
         if (writer.state() == QProcess::Running) {
             writer.kill();
             ++kills;

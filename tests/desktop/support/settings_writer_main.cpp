@@ -25,6 +25,10 @@ int main(int argc, char* argv[]) {
                                     vrk::test::GenerationValue(generation))) {
                 return 1;
             }
+            // Tells the kill test a whole write went through, so it can kill the next
+            // one however slow this build is.
+            std::fputs("wrote\n", stdout);
+            std::fflush(stdout);
         }
     }
 }
