@@ -69,7 +69,7 @@ lines[-1] = b"|".join(fields)
 open(sys.argv[2], "wb").write(b"\n".join(lines) + b"\n")
 PY
 
-wrk -t2 -c100 -d"${seconds}s" -s "$work/paths.lua" "$url" >"$work/wrk.txt" 2>&1 &
+wrk -t2 -c100 -d"${seconds}s" --latency -s "$work/paths.lua" "$url" >"$work/wrk.txt" 2>&1 &
 wrk_pid=$!
 pids+=("$wrk_pid")
 
