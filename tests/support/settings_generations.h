@@ -1,12 +1,18 @@
 #pragma once
 
 #include "core/support/numbers.h"
+#include "core/support/settings.h"
 
 #include <string>
 
 namespace vrk::test {
 
 inline constexpr int GenerationKeys = 5;
+
+// Keys alternate between a section kept in files of its own and one in the INI file.
+inline SettingsSection GenerationSection(int key) {
+    return key % 2 == 0 ? SectionData : SectionStart;
+}
 
 // A large value that shows whether it was written whole: "gen-N-" and 20000 bytes
 // that depend on N.

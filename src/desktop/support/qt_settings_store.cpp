@@ -5,10 +5,14 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <optional>
+#include <string>
 
 namespace vrk {
 namespace {
@@ -35,6 +39,18 @@ QString ValueText(const QVariant& value) {
     return value.toString();
 }
 
+std::optional<std::string> ReadValueFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
 } // namespace
 
 QtSettingsStore::QtSettingsStore(Messages* messages, QString filePath)
@@ -49,6 +65,12 @@ QString QtSettingsStore::DefaultFilePath() {
 // cached while it is unchanged), and its status reports this call's errors only.
 std::string QtSettingsStore::ReadSetting(SettingsSection section, std::string_view key,
                                          std::string_view defaultValue) {
+    if (const QString file = ValueFilePath(section, key); !file.isEmpty()) {
+        if (auto value = ReadValueFile(file)) {
+            return std::move(*value);
+        }
+        // Not there yet: an older store kept it in the INI file.
+    }
     QSettings settings(path_, QSettings::IniFormat);
     settings.beginGroup(QString::fromStdString(SectionName(section)));
     const QString stored = StoredKey(settings, ToQString(key));
@@ -60,6 +82,9 @@ std::string QtSettingsStore::ReadSetting(SettingsSection section, std::string_vi
 
 bool QtSettingsStore::WriteSetting(SettingsSection section, std::string_view key,
                                    std::string_view value) {
+    if (const QString file = ValueFilePath(section, key); !file.isEmpty()) {
+        return WriteValueFile(file, section, key, value);
+    }
     const QFileInfo before(path_);
     const QDateTime modifiedBefore = before.exists() ? before.lastModified() : QDateTime();
     QDir().mkpath(before.absolutePath());
@@ -68,8 +93,8 @@ bool QtSettingsStore::WriteSetting(SettingsSection section, std::string_view key
     settings.beginGroup(QString::fromStdString(SectionName(section)));
     const QString stored = StoredKey(settings, ToQString(key));
     const QString text = ToQString(value);
-    // A sync encodes and writes the whole file (the stored seasons make it some 300 KB):
-    // a value the intact file already holds is not written again.
+    // A sync encodes and writes the whole file: a value the intact file already holds
+    // (the options written back at every start) is not written again.
     if (settings.status() == QSettings::NoError && settings.contains(stored) &&
         ValueText(settings.value(stored)) == text) {
         return true;
@@ -85,12 +110,71 @@ bool QtSettingsStore::WriteSetting(SettingsSection section, std::string_view key
         const QFileInfo after(path_);
         written = after.exists() && after.lastModified() != modifiedBefore;
     }
-    if (!written && !failureReported_ && messages_ != nullptr) {
+    if (!written) {
+        ReportFailure();
+    }
+    return written;
+}
+
+QString QtSettingsStore::ValueFilePath(SettingsSection section, std::string_view key) const {
+    if (section != SectionData || key.empty() || key.size() > 32) {
+        return {};
+    }
+    QString name;
+    for (const char c : key) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                           c == '-' || (c >= 'A' && c <= 'Z');
+        if (!plain) {
+            return {};
+        }
+        // Keys are case-insensitive, file names are not.
+        name += QLatin1Char(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+    const QFileInfo ini(path_);
+    return ini.absolutePath() + QLatin1Char('/') + ini.completeBaseName() + QLatin1Char('/') + name;
+}
+
+bool QtSettingsStore::WriteValueFile(const QString& file, SettingsSection section,
+                                     std::string_view key, std::string_view value) {
+    if (const auto current = ReadValueFile(file); current && *current == value) {
+        return true;
+    }
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    // Written aside, synced and renamed over the old file by commit().
+    QSaveFile out(file);
+    const auto size = static_cast<qint64>(value.size());
+    const bool written =
+        out.open(QIODevice::WriteOnly) && out.write(value.data(), size) == size && out.commit();
+    if (!written) {
+        ReportFailure();
+        return false;
+    }
+    RemoveFromIni(section, key);
+    return true;
+}
+
+// An older store kept the value in the INI file; once the value has a file of its own,
+// the old copy goes, so the INI file shrinks and never answers for the key again.
+void QtSettingsStore::RemoveFromIni(SettingsSection section, std::string_view key) {
+    if (!QFileInfo::exists(path_)) {
+        return;
+    }
+    QSettings settings(path_, QSettings::IniFormat);
+    settings.beginGroup(QString::fromStdString(SectionName(section)));
+    const QString stored = StoredKey(settings, ToQString(key));
+    if (settings.contains(stored)) {
+        settings.remove(stored);
+        settings.endGroup();
+        settings.sync();
+    }
+}
+
+void QtSettingsStore::ReportFailure() {
+    if (!failureReported_ && messages_ != nullptr) {
         failureReported_ = true;
         messages_->ShowMessage("Die Einstellungen konnten nicht gespeichert werden.",
                                MessageIcon::Warning);
     }
-    return written;
 }
 
 } // namespace vrk

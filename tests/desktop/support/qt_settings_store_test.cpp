@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -44,17 +46,21 @@ TEST_F(QtSettingsStoreTest, EveryValueIsKeptWhole) {
         "ball K\xF6ln \x80",
         std::string(20000, '\xA7'),
     };
-    {
-        QtSettingsStore store(&messages, Path());
+    // "Data" values live in files of their own, the others in the INI file: both kept whole.
+    for (const SettingsSection section : {SectionData, SectionStart}) {
+        {
+            QtSettingsStore store(&messages, Path());
+            int k = 0;
+            for (const std::string& value : values) {
+                ASSERT_TRUE(store.WriteSetting(section, "v" + std::to_string(k++), value));
+            }
+        }
+        QtSettingsStore reopened(&messages, Path());
         int k = 0;
         for (const std::string& value : values) {
-            ASSERT_TRUE(store.WriteSetting(SectionData, "v" + std::to_string(k++), value));
+            EXPECT_EQ(reopened.ReadSetting(section, "v" + std::to_string(k++)), value)
+                << SectionName(section) << " " << k;
         }
-    }
-    QtSettingsStore reopened(&messages, Path());
-    int k = 0;
-    for (const std::string& value : values) {
-        EXPECT_EQ(reopened.ReadSetting(SectionData, "v" + std::to_string(k++)), value) << k;
     }
     EXPECT_TRUE(messages.Shown.empty());
 }
@@ -78,6 +84,48 @@ TEST_F(QtSettingsStoreTest, SectionsDefaultsAndCaseInsensitiveKeys) {
     EXPECT_TRUE(text.contains("[Proxy]"));
     EXPECT_TRUE(text.contains("Address=other"));
     EXPECT_FALSE(text.contains("ADDRESS"));
+}
+
+TEST_F(QtSettingsStoreTest, SeasonValuesHaveFilesOfTheirOwnAndLeaveTheIniFileSmall) {
+    QtSettingsStore store(&messages, Path());
+    const std::string season(35000, '\xE4');
+    for (int n = 0; n < 8; ++n) {
+        ASSERT_TRUE(store.WriteSetting(SectionData, "19" + std::to_string(n), season));
+        ASSERT_TRUE(store.WriteSetting(SectionData, "19U" + std::to_string(n), "7"));
+    }
+    ASSERT_TRUE(store.WriteSetting(SectionStart, "liga", "3"));
+    EXPECT_LT(QFileInfo(Path()).size(), 1000);
+    EXPECT_EQ(QFileInfo(dir.filePath("VRK1920/197")).size(), 35000);
+    // One file per key, whatever the spelling of the key.
+    EXPECT_EQ(store.ReadSetting(SectionData, "19u7"), "7");
+    EXPECT_EQ(QDir(dir.filePath("VRK1920")).entryList(QDir::Files).size(), 16);
+    EXPECT_EQ(store.ReadSetting(SectionData, "198", "none"), "none");
+    // A key that is no plain name never becomes a path: it stays in the INI file.
+    ASSERT_TRUE(store.WriteSetting(SectionData, "../liga", "x"));
+    EXPECT_EQ(store.ReadSetting(SectionData, "../liga"), "x");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("liga")));
+    EXPECT_EQ(QDir(dir.filePath("VRK1920")).entryList(QDir::Files).size(), 16);
+    EXPECT_TRUE(messages.Shown.empty());
+}
+
+TEST_F(QtSettingsStoreTest, ASeasonKeptInTheIniFileIsReadAndMovesOutWhenWritten) {
+    {
+        QSettings older(Path(), QSettings::IniFormat);
+        older.setValue(QStringLiteral("Data/190"), QStringLiteral("old season"));
+        older.setValue(QStringLiteral("Data/191"), QStringLiteral("other season"));
+        older.setValue(QStringLiteral("Start/liga"), QStringLiteral("1"));
+    }
+    QtSettingsStore store(&messages, Path());
+    EXPECT_EQ(store.ReadSetting(SectionData, "190"), "old season");
+    ASSERT_TRUE(store.WriteSetting(SectionData, "190", "new season"));
+    EXPECT_EQ(store.ReadSetting(SectionData, "190"), "new season");
+    EXPECT_EQ(store.ReadSetting(SectionData, "191"), "other season");
+
+    QSettings ini(Path(), QSettings::IniFormat);
+    EXPECT_FALSE(ini.contains(QStringLiteral("Data/190"))) << "no stale copy left behind";
+    EXPECT_TRUE(ini.contains(QStringLiteral("Data/191")));
+    EXPECT_EQ(ini.value(QStringLiteral("Start/liga")).toString(), QStringLiteral("1"));
+    EXPECT_TRUE(messages.Shown.empty());
 }
 
 TEST_F(QtSettingsStoreTest, AFileThatIsNoIniFileStillWorks) {
@@ -122,6 +170,7 @@ TEST_F(QtSettingsStoreTest, AFailedWriteIsReportedOncePerRun) {
     QtSettingsStore store(&messages, blocker + QStringLiteral("/VRK1920.ini"));
     EXPECT_FALSE(store.WriteSetting(SectionStart, "liga", "2"));
     EXPECT_FALSE(store.WriteSetting(SectionStart, "liga", "3"));
+    EXPECT_FALSE(store.WriteSetting(SectionData, "190", "season"));
     EXPECT_EQ(store.ReadSetting(SectionStart, "missing", "default"), "default");
     ASSERT_EQ(messages.Shown.size(), 1u);
     EXPECT_EQ(messages.Shown[0].Text, "Die Einstellungen konnten nicht gespeichert werden.");

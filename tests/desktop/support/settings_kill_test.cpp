@@ -45,8 +45,8 @@ TEST(SettingsKill, KilledWritesLeaveWholeValues) {
         QtSettingsStore store(nullptr, path);
         int generations[test::GenerationKeys];
         for (int k = 0; k < test::GenerationKeys; ++k) {
-            generations[k] =
-                test::GenerationOf(store.ReadSetting(SectionData, "k" + std::to_string(k)));
+            generations[k] = test::GenerationOf(
+                store.ReadSetting(test::GenerationSection(k), "k" + std::to_string(k)));
             ASSERT_GE(generations[k], 0) << "round " << round << ": key k" << k << " is torn";
         }
         // Keys are written in order, so no key is ahead of the one before it, and no key

@@ -21,7 +21,7 @@ int main(int argc, char* argv[]) {
     while (true) {
         ++generation;
         for (int k = 0; k < vrk::test::GenerationKeys; ++k) {
-            if (!store.WriteSetting(vrk::SectionData, "k" + std::to_string(k),
+            if (!store.WriteSetting(vrk::test::GenerationSection(k), "k" + std::to_string(k),
                                     vrk::test::GenerationValue(generation))) {
                 return 1;
             }
