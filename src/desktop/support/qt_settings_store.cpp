@@ -39,9 +39,13 @@ QString ValueText(const QVariant& value) {
     return value.toString();
 }
 
+// Far above any stored season (some 35 KB): a file this big was put there by something
+// else and is not read into memory.
+constexpr qint64 MaxValueFileSize = qint64{16} << 20;
+
 std::optional<std::string> ReadValueFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxValueFileSize) {
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();

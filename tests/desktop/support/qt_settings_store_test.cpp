@@ -105,6 +105,16 @@ TEST_F(QtSettingsStoreTest, SeasonValuesHaveFilesOfTheirOwnAndLeaveTheIniFileSma
     EXPECT_EQ(store.ReadSetting(SectionData, "../liga"), "x");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("liga")));
     EXPECT_EQ(QDir(dir.filePath("VRK1920")).entryList(QDir::Files).size(), 16);
+
+    // A file far bigger than any season is not taken as the value, and the next write
+    // replaces it.
+    QFile huge(dir.filePath("VRK1920/196"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64{17} << 20));
+    huge.close();
+    EXPECT_EQ(store.ReadSetting(SectionData, "196", "none"), "none");
+    ASSERT_TRUE(store.WriteSetting(SectionData, "196", season));
+    EXPECT_EQ(store.ReadSetting(SectionData, "196"), season);
     EXPECT_TRUE(messages.Shown.empty());
 }
 
