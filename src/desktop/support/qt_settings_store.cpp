@@ -44,6 +44,10 @@ QString ValueText(const QVariant& value) {
 constexpr qint64 MaxValueFileSize = qint64{16} << 20;
 
 std::optional<std::string> ReadValueFile(const QString& path) {
+    // Only a regular file: opening a pipe or device would wait for a writer forever.
+    if (!QFileInfo(path).isFile()) {
+        return std::nullopt;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxValueFileSize) {
         return std::nullopt;

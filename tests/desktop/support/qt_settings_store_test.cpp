@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vrk {
 namespace {
@@ -115,6 +116,9 @@ TEST_F(QtSettingsStoreTest, SeasonValuesHaveFilesOfTheirOwnAndLeaveTheIniFileSma
     EXPECT_EQ(store.ReadSetting(SectionData, "196", "none"), "none");
     ASSERT_TRUE(store.WriteSetting(SectionData, "196", season));
     EXPECT_EQ(store.ReadSetting(SectionData, "196"), season);
+    // Nor is a pipe read, which would wait for a writer forever.
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("VRK1920/fifo")).constData(), 0600), 0);
+    EXPECT_EQ(store.ReadSetting(SectionData, "fifo", "none"), "none");
     EXPECT_TRUE(messages.Shown.empty());
 }
 
