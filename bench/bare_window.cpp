@@ -3,33 +3,11 @@
 // its first paint, as the program does.
 
 #include "desktop/mainwindow/main_window_geometry.h"
+#include "desktop/support/application_setup.h"
 #include "desktop/support/twips.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
 #include <QWidget>
-
-namespace {
-
-class QuitAfterFirstPaint final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !posted_) {
-            posted_ = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool posted_ = false;
-};
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -37,7 +15,7 @@ int main(int argc, char* argv[]) {
     window.setFixedSize(vrk::TwipsToPixels(vrk::geometry::ClientWidth),
                         vrk::TwipsToPixels(vrk::geometry::ClientHeight));
     if (qgetenv("VRK_EXIT_AFTER_STARTUP") == "1") {
-        window.installEventFilter(new QuitAfterFirstPaint(&window));
+        window.installEventFilter(new vrk::QuitAfterFirstPaint(&window));
     }
     window.show();
     return QApplication::exec();

@@ -15,6 +15,7 @@
 #include "desktop/net/qt_page_fetcher.h"
 #include "desktop/stats/chart_picture.h"
 #include "desktop/stats/statistics_window.h"
+#include "desktop/support/application_setup.h"
 #include "desktop/support/caption_button.h"
 #include "desktop/support/common_dialog.h"
 #include "desktop/support/qt_settings_store.h"
@@ -24,9 +25,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFont>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -173,9 +172,7 @@ int main(int argc, char* argv[]) {
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VRK1920"));
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSize(8);
-    QApplication::setFont(font);
+    vrk::UseProgramFont();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -9,6 +9,7 @@
 #include "core/support/options.h"
 #include "core/support/progress.h"
 #include "core/support/settings.h"
+#include "tests/support/test_support.h"
 
 #include <cstdlib>
 #include <memory>
@@ -24,11 +25,6 @@ public:
     bool IsOnline() override { return false; }
 };
 
-class SilentMessages final : public vrk::Messages {
-public:
-    void ShowMessage(std::string_view, vrk::MessageIcon, std::string_view) override {}
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -37,16 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.WriteSetting(vrk::SectionProxy, "Address", "vorher");
     const int writesBefore = settings.WriteCount();
     Offline fetcher;
-    SilentMessages messages;
+    vrk::test::RecordingMessages messages;
     vrk::NullProgress progress;
     auto matches = std::make_unique<vrk::MatchStore>();
     auto table = std::make_unique<vrk::StandingsTable>();
     vrk::OptionValues options;
-    vrk::RefreshContext context{
-        fetcher,  settings,
-        messages, progress,
-        *matches, *table,
-        options,  vrk::Date{std::chrono::year{2020}, std::chrono::month{1}, std::chrono::day{1}}};
+    vrk::RefreshContext context{fetcher,  settings, messages, progress,
+                                *matches, *table,   options,  vrk::test::MakeDate(2020, 1, 1)};
     const bool taken = vrk::ImportDataText(text, context, [] {});
     if (!taken && settings.WriteCount() != writesBefore) {
         std::abort(); // a refused file changed a setting

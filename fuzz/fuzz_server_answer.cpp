@@ -9,6 +9,7 @@
 #include "core/support/options.h"
 #include "core/support/progress.h"
 #include "core/support/settings.h"
+#include "tests/support/test_support.h"
 
 #include <cstdlib>
 #include <memory>
@@ -29,11 +30,6 @@ private:
     std::string body_;
 };
 
-class SilentMessages final : public vrk::Messages {
-public:
-    void ShowMessage(std::string_view, vrk::MessageIcon, std::string_view) override {}
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,17 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto liga = static_cast<vrk::eLiga>(data[0] % vrk::LeagueCapacity);
     OneAnswer fetcher(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     vrk::MemorySettingsStore settings;
-    SilentMessages messages;
+    vrk::test::RecordingMessages messages;
     vrk::NullProgress progress;
     auto matches = std::make_unique<vrk::MatchStore>();
     (*matches)(0, liga, 0).HomeTeam = "vorher";
     auto table = std::make_unique<vrk::StandingsTable>();
     vrk::OptionValues options;
-    vrk::RefreshContext context{
-        fetcher,  settings,
-        messages, progress,
-        *matches, *table,
-        options,  vrk::Date{std::chrono::year{2020}, std::chrono::month{1}, std::chrono::day{1}}};
+    vrk::RefreshContext context{fetcher,  settings, messages, progress,
+                                *matches, *table,   options,  vrk::test::MakeDate(2020, 1, 1)};
     const vrk::DownloadResult result = vrk::DownloadLeague(context, liga, -1);
     if (result != vrk::DownloadResult::Parsed && (*matches)(0, liga, 0).HomeTeam != "vorher") {
         std::abort(); // a failed download changed the league

@@ -8,20 +8,11 @@
 #include "core/support/messages.h"
 #include "core/support/progress.h"
 #include "core/support/settings.h"
+#include "tests/support/test_support.h"
 
 #include <cstdlib>
 #include <memory>
 #include <string>
-
-namespace {
-
-class SilentMessages final : public vrk::Messages {
-public:
-    void ShowMessage(std::string_view, vrk::MessageIcon, std::string_view) override { ++Shown; }
-    int Shown = 0;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     vrk::MemorySettingsStore settings;
@@ -30,11 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto matches = std::make_unique<vrk::MatchStore>();
     auto table = std::make_unique<vrk::StandingsTable>();
     vrk::NullProgress progress;
-    SilentMessages messages;
-    const vrk::Date today{std::chrono::year{2019}, std::chrono::month{11}, std::chrono::day{1}};
+    vrk::test::RecordingMessages messages;
+    const vrk::Date today = vrk::test::MakeDate(2019, 11, 1);
     const bool loaded =
         vrk::LoadLeagueData(settings, *matches, *table, progress, messages, 3, today);
-    if (loaded == (messages.Shown == 1) && size > 0) {
+    if (loaded == (messages.Shown.size() == 1) && size > 0) {
         std::abort(); // either loaded silently or reported once
     }
     if (loaded) {

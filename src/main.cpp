@@ -3,40 +3,15 @@
 #include "desktop/mainwindow/main_window.h"
 #include "desktop/net/qt_page_fetcher.h"
 #include "desktop/net/system_identification.h"
+#include "desktop/support/application_setup.h"
 #include "desktop/support/message_box.h"
 #include "desktop/support/qt_settings_store.h"
 #include "desktop/support/system_clock.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QFont>
 #include <QIcon>
 #include <QNetworkProxyFactory>
-#include <QTimer>
 #include <memory>
-
-namespace {
-
-// VRK_EXIT_AFTER_STARTUP=1: quits once the window has painted after the start-up, so a
-// benchmark can time the start-up as a whole process.
-class QuitAfterFirstPaint final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !posted_) {
-            posted_ = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool posted_ = false;
-};
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -48,10 +23,7 @@ int main(int argc, char* argv[]) {
         icon.addFile(QStringLiteral(":/icons/vrk1920-%1.png").arg(size), QSize(size, size));
     }
     QApplication::setWindowIcon(icon);
-    // The window's geometry is laid out for an 8-point sans-serif face.
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSize(8);
-    QApplication::setFont(font);
+    vrk::UseProgramFont();
     QNetworkProxyFactory::setUseSystemConfiguration(true);
 
     auto state = std::make_unique<vrk::ProgramState>();
@@ -66,7 +38,7 @@ int main(int argc, char* argv[]) {
     messages.SetParent(&window);
     window.Form_Load();
     if (qgetenv("VRK_EXIT_AFTER_STARTUP") == "1") {
-        window.installEventFilter(new QuitAfterFirstPaint(&window));
+        window.installEventFilter(new vrk::QuitAfterFirstPaint(&window));
         window.update();
     }
     return QApplication::exec();

@@ -9,6 +9,7 @@
 #include "core/season/text_coding.h"
 #include "core/support/product.h"
 #include "server/server_test_support.h"
+#include "support/answer_pieces.h"
 #include "support/test_support.h"
 
 #include <arpa/inet.h>
@@ -553,18 +554,6 @@ TcpExchange AskTcp(int port, const std::string& request, bool halfClose) {
     return exchange;
 }
 
-// The index of the piece a client takes as the end of the answer, or -1.
-int EndIndex(const std::vector<std::size_t>& pieces) {
-    std::size_t last = 0;
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (EndsAnswer(pieces[k], last)) {
-            return static_cast<int>(k);
-        }
-        last = pieces[k];
-    }
-    return -1;
-}
-
 class DataServerTcpProcess : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -610,7 +599,7 @@ TEST_F(DataServerTcpProcess, AnswersManyClientsAtOnceInPiecesEndingWithAShorterO
         ASSERT_FALSE(exchange.Pieces.empty());
         // What the client sees: more than one piece, the end exactly at the last.
         EXPECT_GT(exchange.Pieces.size(), 1u);
-        EXPECT_EQ(EndIndex(exchange.Pieces), static_cast<int>(exchange.Pieces.size()) - 1);
+        EXPECT_EQ(test::EndIndex(exchange.Pieces), static_cast<int>(exchange.Pieces.size()) - 1);
         EXPECT_LT(exchange.Took, 3s);
     }
     EXPECT_TRUE(server->Running());

@@ -144,7 +144,8 @@ QString QtSettingsStore::ValueFilePath(SettingsSection section, std::string_view
 
 bool QtSettingsStore::WriteValueFile(const QString& file, SettingsSection section,
                                      std::string_view key, std::string_view value) {
-    if (const auto current = ReadValueFile(file); current && *current == value) {
+    const auto current = ReadValueFile(file);
+    if (current && *current == value) {
         return true;
     }
     QDir().mkpath(QFileInfo(file).absolutePath());
@@ -157,12 +158,15 @@ bool QtSettingsStore::WriteValueFile(const QString& file, SettingsSection sectio
         ReportFailure();
         return false;
     }
-    RemoveFromIni(section, key);
+    if (!current) {
+        // The key's first file: an older store may still hold it in the INI file.
+        RemoveFromIni(section, key);
+    }
     return true;
 }
 
-// An older store kept the value in the INI file; once the value has a file of its own,
-// the old copy goes, so the INI file shrinks and never answers for the key again.
+// Once a value has a file of its own, the copy an older store kept in the INI file goes,
+// so the INI file shrinks and never answers for the key again.
 void QtSettingsStore::RemoveFromIni(SettingsSection section, std::string_view key) {
     if (!QFileInfo::exists(path_)) {
         return;

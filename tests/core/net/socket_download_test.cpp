@@ -2,6 +2,7 @@
 // server sends against the client's way of seeing the end.
 
 #include "core/net/socket_download.h"
+#include "support/answer_pieces.h"
 
 #include <gtest/gtest.h>
 #include <numeric>
@@ -47,23 +48,11 @@ TEST(SocketDownload, LimitPassesAfterFiveToSixSeconds) {
     }
 }
 
-// The client's view: the index of the piece it takes as the end, or -1.
-int EndIndex(const std::vector<std::size_t>& pieces) {
-    std::size_t last = 0;
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (EndsAnswer(pieces[k], last)) {
-            return static_cast<int>(k);
-        }
-        last = pieces[k];
-    }
-    return -1;
-}
-
 TEST(SocketDownload, EndIsAShorterPieceAfterOne) {
-    EXPECT_EQ(EndIndex({512, 1024, 3000, 1}), 3);
-    EXPECT_EQ(EndIndex({6923}), -1);
-    EXPECT_EQ(EndIndex({100, 100, 100}), -1);
-    EXPECT_EQ(EndIndex({0, 5, 3}), 2);
+    EXPECT_EQ(test::EndIndex({512, 1024, 3000, 1}), 3);
+    EXPECT_EQ(test::EndIndex({6923}), -1);
+    EXPECT_EQ(test::EndIndex({100, 100, 100}), -1);
+    EXPECT_EQ(test::EndIndex({0, 5, 3}), 2);
 }
 
 // Joins pieces as the network may: bit k of mask set joins piece k + 1 to piece k.
@@ -94,7 +83,7 @@ TEST(SocketDownload, PiecesEndOnlyAtTheLastByteHoweverTheyAreJoined) {
         ASSERT_GE(pieces.size(), 2u) << length;
         ASSERT_EQ(std::accumulate(pieces.begin(), pieces.end(), std::size_t{0}), length);
         EXPECT_EQ(pieces.back(), 1u) << length;
-        ASSERT_EQ(EndIndex(pieces), static_cast<int>(pieces.size() - 1)) << length;
+        ASSERT_EQ(test::EndIndex(pieces), static_cast<int>(pieces.size() - 1)) << length;
 
         // Every way the network may join neighbouring pieces: the end shows exactly at
         // the last byte, or, when that byte is joined to the piece before it, not at all.
@@ -104,7 +93,7 @@ TEST(SocketDownload, PiecesEndOnlyAtTheLastByteHoweverTheyAreJoined) {
             const std::vector<std::size_t> seen = Joined(pieces, mask);
             const bool lastJoined = (mask >> (joints - 1)) & 1u;
             const int expected = lastJoined ? -1 : static_cast<int>(seen.size() - 1);
-            ASSERT_EQ(EndIndex(seen), expected) << length << " mask " << mask;
+            ASSERT_EQ(test::EndIndex(seen), expected) << length << " mask " << mask;
         }
     }
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+// What the program, its benchmarks and the start-up anchor set up alike, header-only so
+// the bare anchor window links nothing of the program.
+
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
+#include <QObject>
+#include <QTimer>
+
+namespace vrk {
+
+// The window's geometry is laid out for an 8-point sans-serif face.
+inline void UseProgramFont() {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(8);
+    QApplication::setFont(font);
+}
+
+// Installed on a window with VRK_EXIT_AFTER_STARTUP=1: quits once the window has
+// painted, so a benchmark can time a start-up as a whole process.
+class QuitAfterFirstPaint final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !posted_) {
+            posted_ = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool posted_ = false;
+};
+
+} // namespace vrk
