@@ -128,16 +128,16 @@ QString QtSettingsStore::ValueFilePath(SettingsSection section, std::string_view
     if (section != SectionData || key.empty() || key.size() > 32) {
         return {};
     }
-    QString name;
     for (const char c : key) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                           c == '-' || (c >= 'A' && c <= 'Z');
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!plain) {
             return {};
         }
-        // Keys are case-insensitive, file names are not.
-        name += QLatin1Char(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
     }
+    // Keys are case-insensitive, file names are not.
+    const QString name =
+        QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size())).toLower();
     const QFileInfo ini(path_);
     return ini.absolutePath() + QLatin1Char('/') + ini.completeBaseName() + QLatin1Char('/') + name;
 }

@@ -27,7 +27,7 @@ TEST(SettingsKill, KilledWritesLeaveWholeValues) {
         ASSERT_TRUE(writer.waitForStarted(5000));
         // Kill at a random moment after a whole write, so every round makes progress
         // and the kill lands at varying points of the writes that follow, however slow
-        // the build (a sanitizer build writes a key in about 200 ms, a release one in 5).
+        // the build (a sanitizer build writes some forty times slower than a release one).
         bool wroteOnce = false;
         while (!wroteOnce) {
             ASSERT_TRUE(writer.canReadLine() || writer.waitForReadyRead(10000));
