@@ -25,6 +25,8 @@ VRK_BUILD_PACKAGES=(
     build-essential g++ cmake ninja-build ccache pkg-config
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libboost-dev
+    # The tests' HTTP client.
     libcpp-httplib-dev
     fonts-liberation
     python3

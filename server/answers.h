@@ -95,6 +95,8 @@ struct Reply {
     AnswerKind Kind = AnswerKind::NotFound;
     std::string_view Body;
     std::string_view ContentType;
+    // Further header lines, finished: "Name: value\r\n" each; may be empty.
+    std::string_view ExtraHeaders = {};
 };
 
 // The small HTML pages of 404 and 400 answers (both say "Seite nicht gefunden").

@@ -1,102 +1,138 @@
 #include "data_server.h"
 
 #include "answer_store.h"
+#include "event_loop.h"
 #include "request_log.h"
-#include "tcp_server.h"
 
+#include <algorithm>
 #include <condition_variable>
-#include <httplib.h>
 #include <mutex>
-#include <optional>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <stop_token>
 #include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace vrk {
 namespace {
 
-std::optional<std::string> AgentOf(const httplib::Request& request) {
-    if (!request.has_header("User-Agent")) {
-        return std::nullopt;
+constexpr std::size_t MostLoops = 64;
+
+int BoundPort(int socket, int* family = nullptr) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        return -1;
     }
-    return request.get_header_value("User-Agent");
+    if (family != nullptr) {
+        *family = address.ss_family;
+    }
+    if (address.ss_family == AF_INET) {
+        return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+    }
+    if (address.ss_family == AF_INET6) {
+        return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+    }
+    return -1;
 }
+
+// A listening stream socket on the first address of host that takes it, or -1.
+int ListenOn(const std::string& host, int port, int backlog) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
+        return -1;
+    }
+    const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, ::freeaddrinfo);
+    for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
+        const int socket =
+            ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
+        if (socket < 0) {
+            continue;
+        }
+        // Not SO_REUSEPORT: a second server on the same port must fail, not share it.
+        const int on = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (::bind(socket, address->ai_addr, address->ai_addrlen) == 0 &&
+            ::listen(socket, backlog) == 0) {
+            return socket;
+        }
+        ::close(socket);
+    }
+    return -1;
+}
+
+bool IsListeningStream(int descriptor) {
+    int type = 0;
+    int listening = 0;
+    socklen_t length = sizeof type;
+    if (::getsockopt(descriptor, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM) {
+        return false;
+    }
+    length = sizeof listening;
+    return ::getsockopt(descriptor, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) == 0 &&
+           listening != 0;
+}
+
+struct Listening {
+    int Descriptor = -1;
+    bool TcpAnswer = false;
+};
 
 } // namespace
 
 struct DataServer::Impl {
     Impl(std::filesystem::path dataFolder, LogSink logSink, ServerLimits serverLimits)
-        : log(std::move(logSink)), limits(serverLimits), store(std::move(dataFolder)) {}
+        : log(std::move(logSink)), limits(serverLimits),
+          store(std::move(dataFolder)), http{store, log, limits.Http}, tcp{store, log, limits.Tcp},
+          httpCount(limits.MaxConnections, limits.MaxConnectionsPerAddress),
+          tcpCount(limits.Tcp.MaxConnections, 0) {}
 
-    void Configure();
-    void Answer(const httplib::Request& request, httplib::Response& response);
+    ~Impl() {
+        for (const Listening& socket : sockets) {
+            ::close(socket.Descriptor);
+        }
+    }
+
     void Watch(std::stop_token stop);
+    int Add(int descriptor, bool tcpAnswer);
 
     LogSink log;
     ServerLimits limits;
     AnswerStore store;
-    httplib::Server http;
-    int listeningSocket = -1;
-    std::unique_ptr<TcpAnswerServer> tcp;
+    HttpContext http;
+    TcpContext tcp;
+    engine::ConnectionCount httpCount;
+    engine::ConnectionCount tcpCount;
+    std::vector<Listening> sockets;
+
+    std::mutex loopsMutex; // Stop against Run setting the loops up
+    std::vector<std::unique_ptr<engine::Loop>> loops;
+    bool stopRequested = false;
+    std::atomic<bool> running = false;
+
     std::mutex watchMutex;
     std::condition_variable_any watchWake;
     std::jthread watcher; // last: stops before the members it uses go
 };
 
-void DataServer::Impl::Configure() {
-    const std::size_t threads = limits.WorkerThreads;
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    // Without it every answer waits for the client's delayed acknowledgement.
-    http.set_tcp_nodelay(true);
-    http.set_keep_alive_max_count(limits.KeepAliveMaxCount);
-    http.set_keep_alive_timeout(limits.KeepAliveTimeoutSeconds);
-    http.set_read_timeout(limits.ReadTimeoutSeconds);
-    http.set_write_timeout(limits.WriteTimeoutSeconds);
-    http.set_payload_max_length(limits.PayloadMaxLength);
-    // Replaces the library's default, which also sets SO_REUSEPORT and would let a second
-    // server share the port unnoticed.
-    http.set_socket_options([this](socket_t sock) {
-        const int on = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        listeningSocket = sock;
-    });
-
-    // Every GET and HEAD is answered here, before the library's own routing.
-    http.set_pre_routing_handler(
-        [this](const httplib::Request& request, httplib::Response& response) {
-            if (request.method != "GET" && request.method != "HEAD") {
-                return httplib::Server::HandlerResponse::Unhandled;
-            }
-            Answer(request, response);
-            return httplib::Server::HandlerResponse::Handled;
-        });
-
-    // Answers the library gives itself (malformed request, other methods, too long):
-    // they have no body yet; those from Answer always have one.
-    http.set_error_handler(httplib::Server::HandlerWithResponse(
-        [this](const httplib::Request& request, httplib::Response& response) {
-            if (!response.body.empty()) {
-                return httplib::Server::HandlerResponse::Unhandled;
-            }
-            const bool notFound = response.status == 404 || response.status == 405;
-            const std::string_view page = notFound ? NotFoundPage() : BadRequestPage();
-            response.set_content(page.data(), page.size(), std::string(PageContentType));
-            log(RequestLogLine(LocalTimeNow(), request.target,
-                               notFound ? AnswerKind::NotFound : AnswerKind::BadRequest,
-                               AgentOf(request)));
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-}
-
-void DataServer::Impl::Answer(const httplib::Request& request, httplib::Response& response) {
-    const std::optional<std::string> agent = AgentOf(request);
-    // One copy per request: the whole answer comes from one answer set.
-    const std::shared_ptr<const Answers> answers = store.Current();
-    const Reply reply = AnswerRequest(*answers, request.path, request.params, agent);
-    response.status = reply.Status;
-    response.set_content(reply.Body.data(), reply.Body.size(), std::string(reply.ContentType));
-    log(RequestLogLine(LocalTimeNow(), request.target, reply.Kind, agent));
+int DataServer::Impl::Add(int descriptor, bool tcpAnswer) {
+    if (descriptor < 0) {
+        return -1;
+    }
+    const int port = BoundPort(descriptor);
+    if (port < 0 || !IsListeningStream(descriptor)) {
+        ::close(descriptor);
+        return -1;
+    }
+    sockets.push_back({descriptor, tcpAnswer});
+    return port;
 }
 
 void DataServer::Impl::Watch(std::stop_token stop) {
@@ -118,7 +154,6 @@ void DataServer::Impl::Watch(std::stop_token stop) {
 
 DataServer::DataServer(std::filesystem::path dataFolder, LogSink log, ServerLimits limits)
     : impl_(std::make_unique<Impl>(std::move(dataFolder), std::move(log), limits)) {
-    impl_->Configure();
     impl_->watcher =
         std::jthread([impl = impl_.get()](std::stop_token stop) { impl->Watch(stop); });
 }
@@ -129,46 +164,90 @@ DataServer::~DataServer() {
 }
 
 int DataServer::Bind(const std::string& host, int port) {
-    const int bound = port == 0 ? impl_->http.bind_to_any_port(host)
-                                : (impl_->http.bind_to_port(host, port) ? port : -1);
-    // Listening again on the socket only sets the longer queue: 100 clients connecting
-    // at once would overflow 5 places, and their connections would wait for
-    // retransmissions of seconds.
-    if (bound >= 0 && impl_->listeningSocket >= 0 &&
-        ::listen(impl_->listeningSocket, impl_->limits.ListenBacklog) != 0) {
-        return -1;
-    }
-    return bound;
+    return impl_->Add(ListenOn(host, port, impl_->limits.ListenBacklog), false);
 }
 
 int DataServer::BindTcp(const std::string& host, int port) {
-    if (!impl_->tcp) {
-        impl_->tcp = std::make_unique<TcpAnswerServer>(impl_->store, impl_->log);
-    }
-    return impl_->tcp->Bind(host, port);
+    return impl_->Add(ListenOn(host, port, impl_->limits.ListenBacklog), true);
+}
+
+int DataServer::Adopt(int descriptor, bool tcpAnswer) {
+    return impl_->Add(descriptor, tcpAnswer);
 }
 
 bool DataServer::Run() {
-    std::thread tcpThread;
-    if (impl_->tcp) {
-        tcpThread = std::thread([tcp = impl_->tcp.get()] { tcp->Run(); });
+    Impl& impl = *impl_;
+    if (impl.sockets.empty()) {
+        return false;
     }
-    const bool listened = impl_->http.listen_after_bind();
-    if (tcpThread.joinable()) {
-        impl_->tcp->Stop();
-        tcpThread.join();
+    std::size_t count = impl.limits.Loops;
+    if (count == 0) {
+        count = std::max(1u, std::thread::hardware_concurrency());
     }
-    return listened;
+    count = std::min(count, MostLoops);
+    {
+        const std::lock_guard lock(impl.loopsMutex);
+        for (std::size_t k = 0; k < count; ++k) {
+            auto loop = std::make_unique<engine::Loop>(impl.limits.SweepInterval);
+            for (const Listening& socket : impl.sockets) {
+                // Every loop waits on the same listening socket; whichever wakes first
+                // takes the connection.
+                const int descriptor = ::dup(socket.Descriptor);
+                int family = AF_INET;
+                BoundPort(socket.Descriptor, &family);
+                boost::system::error_code error;
+                engine::Tcp::acceptor acceptor(loop->Io());
+                acceptor.assign(family == AF_INET6 ? engine::Tcp::v6() : engine::Tcp::v4(),
+                                descriptor, error);
+                if (error) {
+                    ::close(descriptor);
+                    continue;
+                }
+                if (socket.TcpAnswer) {
+                    loop->Listen(std::move(acceptor), impl.tcpCount,
+                                 [&impl](engine::Loop& on, engine::Tcp::socket&& accepted,
+                                         engine::CountedSlot&& slot) {
+                                     StartTcpSession(on, std::move(accepted), std::move(slot),
+                                                     impl.tcp);
+                                 });
+                } else {
+                    loop->Listen(std::move(acceptor), impl.httpCount,
+                                 [&impl](engine::Loop& on, engine::Tcp::socket&& accepted,
+                                         engine::CountedSlot&& slot) {
+                                     StartHttpSession(on, std::move(accepted), std::move(slot),
+                                                      impl.http);
+                                 });
+                }
+            }
+            if (impl.stopRequested) {
+                loop->Stop();
+            }
+            impl.loops.push_back(std::move(loop));
+        }
+        impl.running = true;
+    }
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t k = 1; k < impl.loops.size(); ++k) {
+            threads.emplace_back([loop = impl.loops[k].get()] { loop->Run(); });
+        }
+        impl.loops.front()->Run();
+    }
+    const std::lock_guard lock(impl.loopsMutex);
+    impl.running = false;
+    impl.loops.clear();
+    return true;
 }
 
 bool DataServer::IsRunning() const {
-    return impl_->http.is_running();
+    return impl_->running;
 }
 
 void DataServer::Stop() {
-    impl_->http.stop();
-    if (impl_->tcp) {
-        impl_->tcp->Stop();
+    const std::lock_guard lock(impl_->loopsMutex);
+    impl_->stopRequested = true;
+    for (const auto& loop : impl_->loops) {
+        loop->Stop();
     }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
-// The HTTP side of the data server: answers requests from the current answers of an
-// AnswerStore, looks at the data folder in the background and logs every request.
+// The data server: answers HTTP requests (and, when bound, the plain TCP request) from
+// the current answers of an AnswerStore on event loops, one per core, looks at the data
+// folder in the background and logs every request.
+
+#include "http_session.h"
+#include "tcp_server.h"
 
 #include <chrono>
 #include <cstddef>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,19 +18,21 @@
 namespace vrk {
 
 struct ServerLimits {
-    std::size_t WorkerThreads = 128; // each keep-alive connection holds one
-    std::size_t KeepAliveMaxCount = 200;
-    std::time_t KeepAliveTimeoutSeconds = 3;
-    std::time_t ReadTimeoutSeconds = 5;
-    std::time_t WriteTimeoutSeconds = 5;
-    std::size_t PayloadMaxLength = 1024; // requests carry no body
-    int ListenBacklog = 1024;            // the library listens with 5 only
+    std::size_t Loops = 0; // event loops, each on a thread of its own; 0: one per core
+    // Connections in all; more are closed at once. A cap per client address is off by
+    // default: whole schools and offices share one address.
+    std::size_t MaxConnections = 30000;
+    std::size_t MaxConnectionsPerAddress = 0;
+    int ListenBacklog = 4096;
+    HttpLimits Http;
+    TcpLimits Tcp;
     std::chrono::milliseconds ReloadInterval{500};
+    std::chrono::milliseconds SweepInterval{250}; // how often deadlines are looked at
 };
 
 class DataServer {
 public:
-    // Receives every log line, without a line end; called from many threads.
+    // Receives every log line, without a line end; called from every loop's thread.
     using LogSink = std::function<void(std::string_view line)>;
 
     DataServer(std::filesystem::path dataFolder, LogSink log, ServerLimits limits = {});
@@ -35,19 +40,24 @@ public:
     DataServer(const DataServer&) = delete;
     DataServer& operator=(const DataServer&) = delete;
 
-    // Binds the listening socket; the real port (port 0 picks a free one), or -1.
+    // Binds a listening socket for HTTP; the real port (port 0 picks a free one), or -1.
     int Bind(const std::string& host, int port);
 
-    // Binds the plain TCP answer (tcp_server.h) as well; the real port, or -1. Without
-    // it the server answers HTTP only.
+    // Binds the plain TCP answer (tcp_server.h) as well; the real port, or -1.
     int BindTcp(const std::string& host, int port);
 
-    // Answers requests until Stop; false when listening failed.
+    // Serves HTTP, or the plain TCP answer, on a listening socket the server inherited
+    // (socket activation); it takes the descriptor over. The socket's port, or -1 when it
+    // is no listening stream socket.
+    int Adopt(int descriptor, bool tcpAnswer);
+
+    // Answers requests until Stop; false when there was nothing to listen on.
     bool Run();
 
     bool IsRunning() const;
 
-    // Ends Run once it is running; idle keep-alive connections end within their timeout.
+    // From any thread, also before Run: no new connections are taken, idle ones close,
+    // answers in flight are finished; then Run returns.
     void Stop();
 
 private:

@@ -1,8 +1,10 @@
 // vrk-dataserver [--data DIR] [--listen HOST:PORT] [--tcp HOST:PORT]: serves the season data
-// of VRK 19/20.
+// of VRK 19/20. Started by the service manager with sockets of its own (socket activation),
+// it serves on those instead.
 
 #include "data_server.h"
 #include "options.h"
+#include "socket_activation.h"
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <pthread.h>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -22,6 +25,16 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
+
+// Every connection is a descriptor: the soft limit (often 1024) would cap the server far
+// below what its memory allows.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
 
 void WriteLogLine(std::string_view line) {
     std::string text(line);
@@ -70,20 +83,47 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    vrk::DataServer server(options.DataFolder, WriteLogLine);
-    const int port = server.Bind(options.Host, options.Port);
-    if (port < 0) {
-        std::cerr << "Kann nicht lauschen / cannot listen on "
-                  << vrk::ListenUrl(options.Host, options.Port) << '\n';
-        return ExitFailure;
+    RaiseDescriptorLimit();
+    vrk::ServerLimits limits;
+    limits.Loops = options.Threads.value_or(limits.Loops);
+    limits.MaxConnections = options.MaxConnections.value_or(limits.MaxConnections);
+    limits.MaxConnectionsPerAddress = options.MaxPerAddress.value_or(0);
+    if (options.HeaderTimeoutSeconds) {
+        limits.Http.HeaderTimeout = std::chrono::seconds(*options.HeaderTimeoutSeconds);
     }
-    int tcpPort = -1;
-    if (options.Tcp) {
-        tcpPort = server.BindTcp(options.Tcp->Host, options.Tcp->Port);
-        if (tcpPort < 0) {
-            std::cerr << "Kann nicht lauschen / cannot listen on "
-                      << vrk::ListenUrl(options.Tcp->Host, options.Tcp->Port, "tcp") << '\n';
+    if (options.KeepAliveTimeoutSeconds) {
+        limits.Http.KeepAliveTimeout = std::chrono::seconds(*options.KeepAliveTimeoutSeconds);
+    }
+    vrk::DataServer server(options.DataFolder, WriteLogLine, limits);
+    std::vector<std::string> announcements;
+    const std::vector<vrk::InheritedSocket> inherited = vrk::TakeInheritedSockets();
+    for (const vrk::InheritedSocket& socket : inherited) {
+        // The socket unit names the plain TCP answer's socket "tcp"; every other serves HTTP.
+        const bool tcpAnswer = socket.Name == "tcp";
+        const std::string address = vrk::SocketAddressText(socket.Descriptor);
+        if (server.Adopt(socket.Descriptor, tcpAnswer) < 0) {
+            std::cerr << "Kein lauschender Socket / not a listening socket: descriptor "
+                      << socket.Descriptor << '\n';
             return ExitFailure;
+        }
+        announcements.push_back((tcpAnswer ? "tcp://" : "http://") + address);
+    }
+    if (inherited.empty()) {
+        const int port = server.Bind(options.Host, options.Port);
+        if (port < 0) {
+            std::cerr << "Kann nicht lauschen / cannot listen on "
+                      << vrk::ListenUrl(options.Host, options.Port) << '\n';
+            return ExitFailure;
+        }
+        announcements.push_back(vrk::ListenUrl(options.Host, port));
+        if (options.Tcp) {
+            const int tcpPort = server.BindTcp(options.Tcp->Host, options.Tcp->Port);
+            if (tcpPort < 0) {
+                std::cerr << "Kann nicht lauschen / cannot listen on "
+                          << vrk::ListenUrl(options.Tcp->Host, options.Tcp->Port, "tcp") << '\n';
+                return ExitFailure;
+            }
+            announcements.push_back(vrk::ListenUrl(options.Tcp->Host, tcpPort, "tcp"));
         }
     }
 
@@ -96,21 +136,11 @@ int main(int argc, char** argv) {
             return; // woken by main after the server ended on its own
         }
         stopRequested = true;
-        // A signal right after binding may come before Run is listening; Stop only
-        // takes effect once it is.
-        while (!finished) {
-            if (server.IsRunning()) {
-                server.Stop();
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        server.Stop(); // also before Run: it then returns at once
     });
 
-    std::cout << "listening on " << vrk::ListenUrl(options.Host, port) << std::endl;
-    if (options.Tcp) {
-        std::cout << "listening on " << vrk::ListenUrl(options.Tcp->Host, tcpPort, "tcp")
-                  << std::endl;
+    for (const std::string& announcement : announcements) {
+        std::cout << "listening on " << announcement << std::endl;
     }
     const bool listened = server.Run();
     finished = true;

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <charconv>
+#include <set>
 
 namespace vrk {
 namespace {
@@ -8,6 +9,30 @@ namespace {
 constexpr std::string_view DataOption = "--data";
 constexpr std::string_view ListenOption = "--listen";
 constexpr std::string_view TcpOption = "--tcp";
+
+// The engine's numeric settings: name, smallest and largest value, and where it goes.
+struct NumberOption {
+    std::string_view Name;
+    std::size_t Least;
+    std::size_t Most;
+    std::optional<std::size_t> ServerOptions::*Field;
+};
+constexpr NumberOption NumberOptions[] = {
+    {"--threads", 1, 64, &ServerOptions::Threads},
+    {"--max-connections", 1, 1000000, &ServerOptions::MaxConnections},
+    {"--max-per-address", 0, 1000000, &ServerOptions::MaxPerAddress},
+    {"--header-timeout", 1, 3600, &ServerOptions::HeaderTimeoutSeconds},
+    {"--keepalive-timeout", 1, 3600, &ServerOptions::KeepAliveTimeoutSeconds},
+};
+
+const NumberOption* FindNumberOption(std::string_view name) {
+    for (const NumberOption& option : NumberOptions) {
+        if (option.Name == name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
 
 std::optional<int> PortNumber(std::string_view text) {
     if (text.empty() || text.size() > 5) {
@@ -75,9 +100,7 @@ std::string ListenUrl(std::string_view host, int port, std::string_view scheme) 
 
 ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
     ServerOptions options;
-    bool haveData = false;
-    bool haveListen = false;
-    bool haveTcp = false;
+    std::set<std::string_view> seen;
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         const std::string_view argument = arguments[k];
         if (argument == "--help" || argument == "-h") {
@@ -92,7 +115,8 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
-        if (name != DataOption && name != ListenOption && name != TcpOption) {
+        const NumberOption* number = FindNumberOption(name);
+        if (name != DataOption && name != ListenOption && name != TcpOption && number == nullptr) {
             return Failure("Unbekannte Angabe / unknown option: " + std::string(argument));
         }
         if (!value) {
@@ -101,11 +125,22 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
             }
             value = arguments[++k];
         }
-        bool& seen = name == DataOption ? haveData : name == ListenOption ? haveListen : haveTcp;
-        if (seen) {
+        if (!seen.insert(name).second) {
             return Failure("Doppelte Angabe / repeated option: " + std::string(name));
         }
-        seen = true;
+        if (number != nullptr) {
+            std::size_t parsed = 0;
+            const auto [end, error] =
+                std::from_chars(value->data(), value->data() + value->size(), parsed);
+            if (value->empty() || error != std::errc() || end != value->data() + value->size() ||
+                parsed < number->Least || parsed > number->Most) {
+                return Failure("Falsche Zahl / bad number (" + std::to_string(number->Least) +
+                               ".." + std::to_string(number->Most) + "): " + std::string(name) +
+                               " " + std::string(*value));
+            }
+            options.*(number->Field) = parsed;
+            continue;
+        }
         if (name == DataOption) {
             if (value->empty()) {
                 return Failure("Leerer Ordner / empty folder: " + std::string(DataOption));
@@ -131,6 +166,8 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
 
 std::string UsageText() {
     return "Aufruf / usage: vrk-dataserver [--data ORDNER] [--listen HOST:PORT] [--tcp HOST:PORT]\n"
+           "                      [--threads N] [--max-connections N] [--max-per-address N]\n"
+           "                      [--header-timeout SEK] [--keepalive-timeout SEK]\n"
            "\n"
            "Stellt die Saisondaten von VRK 19/20 über HTTP bereit.\n"
            "Serves the season data of VRK 19/20 over HTTP.\n"
@@ -142,6 +179,21 @@ std::string UsageText() {
            "                      address (default 127.0.0.1:8019, PORT 0: a free port)\n"
            "  --tcp HOST:PORT     auch die Saison einer Liga über TCP (ein Byte 1..8)\n"
            "                      also the season of a league over TCP (one byte 1..8)\n"
+           "  --threads N         Ereignisschleifen (Vorgabe: eine je Kern)\n"
+           "                      event loops (default: one per core)\n"
+           "  --max-connections N Verbindungen insgesamt (Vorgabe 30000)\n"
+           "                      connections in all (default 30000)\n"
+           "  --max-per-address N Verbindungen je Client-Adresse (Vorgabe 0: unbegrenzt)\n"
+           "                      connections per client address (default 0: no cap)\n"
+           "  --header-timeout SEK  Frist für den ganzen Anfragekopf (Vorgabe 10)\n"
+           "                      deadline for the whole request header (default 10)\n"
+           "  --keepalive-timeout SEK  Frist bis zur nächsten Anfrage (Vorgabe 15)\n"
+           "                      deadline for the next request (default 15)\n"
+           "\n"
+           "Vom Dienstverwalter gestartet (Socket-Aktivierung, LISTEN_FDS) dient er auf den\n"
+           "übergebenen Sockets; ein Socket namens \"tcp\" dient der TCP-Antwort.\n"
+           "Started with sockets by the service manager (socket activation, LISTEN_FDS), it\n"
+           "serves on those; a socket named \"tcp\" serves the TCP answer.\n"
            "  --help              diese Hilfe / this help\n";
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
-// The command line of vrk-dataserver: [--data DIR] [--listen HOST:PORT] [--tcp HOST:PORT].
+// The command line of vrk-dataserver: [--data DIR] [--listen HOST:PORT] [--tcp HOST:PORT]
+// and the engine's limits.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -23,6 +25,12 @@ struct ServerOptions {
     std::string Host{DefaultListenHost};
     int Port = DefaultListenPort;
     std::optional<ListenAddress> Tcp; // the plain TCP answer, when given
+    // Engine settings; nothing given keeps the engine's default.
+    std::optional<std::size_t> Threads;        // event loops
+    std::optional<std::size_t> MaxConnections; // in all
+    std::optional<std::size_t> MaxPerAddress;  // per client address, 0: no cap
+    std::optional<std::size_t> HeaderTimeoutSeconds;
+    std::optional<std::size_t> KeepAliveTimeoutSeconds;
 };
 
 struct ParsedOptions {

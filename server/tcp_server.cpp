@@ -3,51 +3,138 @@
 #include "core/net/socket_download.h"
 #include "request_log.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
+#include <array>
+#include <boost/asio/read.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <memory>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vrk {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
+using engine::Clock;
+using ErrorCode = boost::system::error_code;
 
-// A full descriptor table leaves the pending connection in the queue, so the listener
-// stays readable: it is left alone this long instead of being polled in a tight loop.
-constexpr milliseconds AcceptPause{100};
-constexpr milliseconds LongestWait{1000};
+class TcpSession final : public engine::Connection,
+                         public std::enable_shared_from_this<TcpSession> {
+public:
+    TcpSession(engine::Loop& loop, engine::Tcp::socket&& socket, engine::CountedSlot&& slot,
+               const TcpContext& context)
+        : Connection(loop), socket_(std::move(socket)), slot_(std::move(slot)), context_(context),
+          pause_(socket_.get_executor()) {}
 
-bool TryAgain(int errnoValue) {
-    return errnoValue == EAGAIN || errnoValue == EWOULDBLOCK || errnoValue == EINTR;
-}
-
-int WaitMilliseconds(Clock::duration wait) {
-    const auto rounded = std::chrono::ceil<milliseconds>(wait);
-    return static_cast<int>(std::clamp(rounded, milliseconds{0}, LongestWait).count());
-}
-
-int BoundPort(int socket) {
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        return -1;
+    void Start() {
+        Deadline = Clock::now() + context_.Limits.RequestTimeout;
+        boost::asio::async_read(
+            socket_, boost::asio::buffer(&request_, 1),
+            [self = shared_from_this()](ErrorCode error, std::size_t) { self->OnRequest(error); });
     }
-    if (address.ss_family == AF_INET) {
-        return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+
+    void Expire() override { Close(); }
+
+    void Finish() override {
+        if (!sending_) {
+            Close(); // an answer already on its way is finished first
+        }
     }
-    if (address.ss_family == AF_INET6) {
-        return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+
+private:
+    void OnRequest(ErrorCode error) {
+        if (error) {
+            Log("tcp - bad-request"); // silence, or closed before the byte
+            Close();
+            return;
+        }
+        answers_ = context_.Store.Current();
+        const TcpReply reply = AnswerTcpRequest(*answers_, request_);
+        Log("tcp " + std::to_string(request_) + " " + std::string(AnswerKindName(reply.Kind)));
+        if (reply.Kind != AnswerKind::Season) {
+            Close();
+            return;
+        }
+        text_ = reply.Text;
+        pieces_ = AnswerPieces(text_.size());
+        sending_ = true;
+        Deadline = Clock::now() + context_.Limits.AnswerTimeout;
+        SendPiece();
     }
-    return -1;
-}
+
+    void SendPiece() {
+        const std::string_view piece = text_.substr(sent_, pieces_[piece_]);
+        boost::asio::async_write(socket_, boost::asio::buffer(piece.data(), piece.size()),
+                                 [self = shared_from_this()](ErrorCode error, std::size_t written) {
+                                     self->OnPieceSent(error, written);
+                                 });
+    }
+
+    void OnPieceSent(ErrorCode error, std::size_t written) {
+        if (error) {
+            Close();
+            return;
+        }
+        sent_ += written;
+        if (++piece_ == pieces_.size()) {
+            Linger();
+            return;
+        }
+        // The client takes a shorter read for the end: each piece must arrive on its own.
+        pause_.expires_after(context_.Limits.PiecePause);
+        pause_.async_wait([self = shared_from_this()](ErrorCode waited) {
+            if (waited || !self->socket_.is_open()) {
+                self->Close();
+            } else {
+                self->SendPiece();
+            }
+        });
+    }
+
+    // After the answer: unread bytes of a talkative client would turn the close into a
+    // reset that could destroy the answer's end on its way.
+    void Linger() {
+        sending_ = false;
+        ErrorCode ignored;
+        socket_.shutdown(engine::Tcp::socket::shutdown_send, ignored);
+        Deadline = Clock::now() + context_.Limits.LingerTimeout;
+        DropUnread();
+    }
+
+    void DropUnread() {
+        thread_local std::array<char, 4096> drop; // the bytes are dropped: one buffer serves all
+        socket_.async_read_some(boost::asio::buffer(drop), [self = shared_from_this()](
+                                                               ErrorCode error, std::size_t read) {
+            self->lingered_ += read;
+            if (error || self->lingered_ > self->context_.Limits.MaxLingerBytes) {
+                self->Close();
+            } else {
+                self->DropUnread();
+            }
+        });
+    }
+
+    void Close() {
+        ErrorCode ignored;
+        pause_.cancel();
+        socket_.close(ignored);
+    }
+
+    void Log(std::string_view text) const { context_.Log(TimedLogLine(LocalTimeNow(), text)); }
+
+    engine::Tcp::socket socket_;
+    engine::CountedSlot slot_;
+    const TcpContext& context_;
+    boost::asio::steady_timer pause_;
+    std::uint8_t request_ = 0;
+    std::shared_ptr<const Answers> answers_; // keeps text_ alive
+    std::string_view text_;
+    std::vector<std::size_t> pieces_;
+    std::size_t piece_ = 0;
+    std::size_t sent_ = 0;
+    bool sending_ = false;
+    std::size_t lingered_ = 0;
+};
 
 } // namespace
 
@@ -64,237 +151,9 @@ TcpReply AnswerTcpRequest(const Answers& answers, std::uint8_t request) {
     return {AnswerKind::Season, league->SeasonText};
 }
 
-struct TcpAnswerServer::Connection {
-    enum class Step { Request, Sending, Lingering };
-
-    int Socket = -1;
-    Step At = Step::Request;
-    Clock::time_point Deadline;
-    std::shared_ptr<const Answers> Source; // keeps Text alive
-    std::string_view Text;
-    std::vector<std::size_t> Pieces;
-    std::size_t Piece = 0;    // the piece being sent
-    std::size_t Sent = 0;     // bytes of Text sent
-    std::size_t PieceEnd = 0; // end of the current piece in Text
-    Clock::time_point NextPiece;
-    std::size_t Lingered = 0;
-};
-
-TcpAnswerServer::TcpAnswerServer(const AnswerStore& store, LogSink log, TcpLimits limits)
-    : store_(store), log_(std::move(log)), limits_(limits) {
-    int ends[2];
-    if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
-        wakeRead_ = ends[0];
-        wakeWrite_ = ends[1];
-    }
-}
-
-TcpAnswerServer::~TcpAnswerServer() {
-    for (const int descriptor : {listener_, wakeRead_, wakeWrite_}) {
-        if (descriptor >= 0) {
-            ::close(descriptor);
-        }
-    }
-}
-
-int TcpAnswerServer::Bind(const std::string& host, int port) {
-    if (wakeRead_ < 0) {
-        return -1;
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
-        return -1;
-    }
-    const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, ::freeaddrinfo);
-    for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
-        const int socket =
-            ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                     address->ai_protocol);
-        if (socket < 0) {
-            continue;
-        }
-        const int on = 1;
-        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        if (::bind(socket, address->ai_addr, address->ai_addrlen) == 0 &&
-            ::listen(socket, limits_.ListenBacklog) == 0) {
-            listener_ = socket;
-            return BoundPort(socket);
-        }
-        ::close(socket);
-    }
-    return -1;
-}
-
-void TcpAnswerServer::Stop() {
-    stopping_ = true;
-    if (wakeWrite_ >= 0) {
-        const char wake = 0;
-        [[maybe_unused]] const ssize_t written = ::write(wakeWrite_, &wake, 1);
-    }
-}
-
-void TcpAnswerServer::Run() {
-    std::vector<Connection> connections;
-    std::vector<pollfd> polls;
-    Clock::time_point listenAgain;
-    while (!stopping_ && listener_ >= 0) {
-        Clock::time_point now = Clock::now();
-        Clock::duration wait = LongestWait;
-        polls.clear();
-        polls.push_back({wakeRead_, POLLIN, 0});
-        const bool listening = now >= listenAgain;
-        polls.push_back({listener_, static_cast<short>(listening ? POLLIN : 0), 0});
-        if (!listening) {
-            wait = std::min(wait, listenAgain - now);
-        }
-        for (const Connection& connection : connections) {
-            short events = POLLIN;
-            if (connection.At == Connection::Step::Sending) {
-                events = now >= connection.NextPiece ? POLLOUT : 0;
-                wait = std::min(wait, connection.NextPiece - now);
-            }
-            wait = std::min(wait, connection.Deadline - now);
-            polls.push_back({connection.Socket, events, 0});
-        }
-        if (::poll(polls.data(), polls.size(), WaitMilliseconds(wait)) < 0 && errno != EINTR) {
-            break;
-        }
-        if (stopping_) {
-            break;
-        }
-        now = Clock::now();
-        for (std::size_t k = 0; k < connections.size(); ++k) {
-            if (!Serve(connections[k], polls[k + 2].revents, now)) {
-                ::close(connections[k].Socket);
-                connections[k].Socket = -1;
-            }
-        }
-        std::erase_if(connections, [](const Connection& c) { return c.Socket < 0; });
-        if (listening && (polls[1].revents & POLLIN) != 0) {
-            if (!Accept(connections)) {
-                listenAgain = Clock::now() + AcceptPause;
-            }
-        }
-    }
-    for (const Connection& connection : connections) {
-        ::close(connection.Socket);
-    }
-}
-
-bool TcpAnswerServer::Accept(std::vector<Connection>& connections) const {
-    for (;;) {
-        const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (socket < 0) {
-            const int failure = errno;
-            if (failure == EINTR || failure == ECONNABORTED) {
-                continue;
-            }
-            return failure != EMFILE && failure != ENFILE;
-        }
-        if (connections.size() >= limits_.MaxConnections) {
-            ::close(socket);
-            continue;
-        }
-        // Every piece leaves at once, whatever the peer acknowledged.
-        const int on = 1;
-        ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        Connection connection;
-        connection.Socket = socket;
-        connection.Deadline = Clock::now() + limits_.RequestTimeout;
-        connections.push_back(std::move(connection));
-    }
-}
-
-bool TcpAnswerServer::Serve(Connection& connection, short events, Clock::time_point now) {
-    const bool readable = (events & (POLLIN | POLLHUP | POLLERR)) != 0;
-    switch (connection.At) {
-    case Connection::Step::Request: {
-        if (now >= connection.Deadline) {
-            log_(TimedLogLine(LocalTimeNow(), "tcp - bad-request"));
-            return false;
-        }
-        if (!readable) {
-            return true;
-        }
-        std::uint8_t request = 0;
-        const ssize_t received = ::recv(connection.Socket, &request, 1, 0);
-        if (received < 0 && TryAgain(errno)) {
-            return true;
-        }
-        if (received != 1) {
-            log_(TimedLogLine(LocalTimeNow(), "tcp - bad-request"));
-            return false;
-        }
-        std::shared_ptr<const Answers> answers = store_.Current();
-        const TcpReply reply = AnswerTcpRequest(*answers, request);
-        log_(TimedLogLine(LocalTimeNow(), "tcp " + std::to_string(request) + " " +
-                                              std::string(AnswerKindName(reply.Kind))));
-        if (reply.Kind != AnswerKind::Season) {
-            return false;
-        }
-        connection.Source = std::move(answers);
-        connection.Text = reply.Text;
-        connection.Pieces = AnswerPieces(reply.Text.size());
-        connection.PieceEnd = connection.Pieces.front();
-        connection.At = Connection::Step::Sending;
-        connection.Deadline = now + limits_.AnswerTimeout;
-        connection.NextPiece = now;
-        return SendPiece(connection, now);
-    }
-    case Connection::Step::Sending:
-        if (now >= connection.Deadline || (events & (POLLERR | POLLHUP)) != 0) {
-            return false;
-        }
-        return now < connection.NextPiece || SendPiece(connection, now);
-    case Connection::Step::Lingering: {
-        if (now >= connection.Deadline) {
-            return false;
-        }
-        if (!readable) {
-            return true;
-        }
-        char discarded[4096];
-        const ssize_t received = ::recv(connection.Socket, discarded, sizeof discarded, 0);
-        if (received < 0 && TryAgain(errno)) {
-            return true;
-        }
-        if (received <= 0) {
-            return false;
-        }
-        connection.Lingered += static_cast<std::size_t>(received);
-        return connection.Lingered <= limits_.MaxLingerBytes;
-    }
-    }
-    return false;
-}
-
-bool TcpAnswerServer::SendPiece(Connection& connection, Clock::time_point now) const {
-    while (connection.Sent < connection.PieceEnd) {
-        const ssize_t sent = ::send(connection.Socket, connection.Text.data() + connection.Sent,
-                                    connection.PieceEnd - connection.Sent, MSG_NOSIGNAL);
-        if (sent > 0) {
-            connection.Sent += static_cast<std::size_t>(sent);
-            continue;
-        }
-        if (sent < 0 && errno == EINTR) {
-            continue;
-        }
-        return sent < 0 && TryAgain(errno); // the rest when there is room
-    }
-    ++connection.Piece;
-    if (connection.Piece == connection.Pieces.size()) {
-        ::shutdown(connection.Socket, SHUT_WR);
-        connection.At = Connection::Step::Lingering;
-        connection.Deadline = now + limits_.LingerTimeout;
-        return true;
-    }
-    connection.PieceEnd += connection.Pieces[connection.Piece];
-    connection.NextPiece = now + limits_.PiecePause;
-    return true;
+void StartTcpSession(engine::Loop& loop, engine::Tcp::socket&& socket, engine::CountedSlot&& slot,
+                     const TcpContext& context) {
+    std::make_shared<TcpSession>(loop, std::move(socket), std::move(slot), context)->Start();
 }
 
 } // namespace vrk

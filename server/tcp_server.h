@@ -8,21 +8,19 @@
 
 #include "answer_store.h"
 #include "answers.h"
+#include "event_loop.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vrk {
 
 struct TcpLimits {
-    std::size_t MaxConnections = 512; // more are closed at once
-    int ListenBacklog = 1024;
+    std::size_t MaxConnections = 512;               // more are closed at once
     std::chrono::milliseconds RequestTimeout{5000}; // for the request byte
     std::chrono::milliseconds AnswerTimeout{10000}; // for the whole answer
     std::chrono::milliseconds PiecePause{100};      // before every piece but the first
@@ -42,38 +40,14 @@ struct TcpReply {
 
 TcpReply AnswerTcpRequest(const Answers& answers, std::uint8_t request);
 
-class TcpAnswerServer {
-public:
-    using LogSink = std::function<void(std::string_view line)>;
-
-    TcpAnswerServer(const AnswerStore& store, LogSink log, TcpLimits limits = {});
-    ~TcpAnswerServer();
-    TcpAnswerServer(const TcpAnswerServer&) = delete;
-    TcpAnswerServer& operator=(const TcpAnswerServer&) = delete;
-
-    // Binds and listens; the real port (0 picks a free one), or -1.
-    int Bind(const std::string& host, int port);
-
-    // Serves until Stop.
-    void Run();
-
-    // From any thread; Run returns soon after.
-    void Stop();
-
-private:
-    struct Connection;
-    // Takes every waiting connection; false when the descriptors ran out.
-    bool Accept(std::vector<Connection>& connections) const;
-    bool Serve(Connection& connection, short events, std::chrono::steady_clock::time_point now);
-    bool SendPiece(Connection& connection, std::chrono::steady_clock::time_point now) const;
-
-    const AnswerStore& store_;
-    LogSink log_;
-    TcpLimits limits_;
-    int listener_ = -1;
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
-    std::atomic<bool> stopping_ = false;
+struct TcpContext {
+    const AnswerStore& Store;
+    std::function<void(std::string_view line)> Log;
+    TcpLimits Limits;
 };
+
+// Starts serving an accepted connection; it lives as long as it has work pending.
+void StartTcpSession(engine::Loop& loop, engine::Tcp::socket&& socket, engine::CountedSlot&& slot,
+                     const TcpContext& context);
 
 } // namespace vrk

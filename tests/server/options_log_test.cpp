@@ -43,6 +43,24 @@ TEST(DataServerOptions, UsableCommandLines) {
     }
 }
 
+TEST(DataServerOptions, EngineSettings) {
+    const ParsedOptions none = Parse({});
+    ASSERT_TRUE(none.Options);
+    EXPECT_FALSE(none.Options->Threads || none.Options->MaxConnections ||
+                 none.Options->MaxPerAddress || none.Options->HeaderTimeoutSeconds ||
+                 none.Options->KeepAliveTimeoutSeconds);
+
+    const ParsedOptions all =
+        Parse({"--threads", "2", "--max-connections=50000", "--max-per-address", "0",
+               "--header-timeout", "3", "--keepalive-timeout=60"});
+    ASSERT_TRUE(all.Options) << all.Error;
+    EXPECT_EQ(all.Options->Threads, 2u);
+    EXPECT_EQ(all.Options->MaxConnections, 50000u);
+    EXPECT_EQ(all.Options->MaxPerAddress, 0u);
+    EXPECT_EQ(all.Options->HeaderTimeoutSeconds, 3u);
+    EXPECT_EQ(all.Options->KeepAliveTimeoutSeconds, 60u);
+}
+
 TEST(DataServerOptions, BadCommandLines) {
     const std::vector<std::vector<std::string_view>> cases = {
         {"--data"},
@@ -60,6 +78,15 @@ TEST(DataServerOptions, BadCommandLines) {
         {"--data", "d", "--listen", "127.0.0.1:80x"},
         {"--data", "d", "--listen", "::1:8019"},
         {"--data", "d", "--listen", "[]:8019"},
+        {"--threads", "0"},
+        {"--threads", "65"},
+        {"--threads", "two"},
+        {"--threads="},
+        {"--max-connections", "0"},
+        {"--max-per-address", "-1"},
+        {"--header-timeout", "0"},
+        {"--keepalive-timeout", "3601"},
+        {"--header-timeout", "5", "--header-timeout", "6"},
     };
     for (const auto& arguments : cases) {
         std::string line;

@@ -8,6 +8,7 @@
 #include "core/season/cp1252.h"
 #include "core/season/text_coding.h"
 #include "core/support/product.h"
+#include "server/server_process.h"
 #include "server/server_test_support.h"
 #include "support/answer_pieces.h"
 #include "support/test_support.h"
@@ -36,123 +37,11 @@ extern char** environ;
 namespace vrk {
 namespace {
 
+using test::ExitedWithZero;
+using test::ServerProcess;
+
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-constexpr std::string_view ListeningPrefix = "listening on http://127.0.0.1:";
-
-// The server program started with its standard output on a pipe (for the first line)
-// and its standard error in a file; killed at the end of the test if still running.
-class ServerProcess {
-public:
-    ServerProcess(const std::vector<std::string>& arguments, const std::filesystem::path& logFile) {
-        int pipeEnds[2];
-        if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
-            ADD_FAILURE() << "pipe2";
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> words = {VRK_DATASERVER};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        const int spawned =
-            ::posix_spawn(&pid_, VRK_DATASERVER, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeEnds[1]);
-        output_ = pipeEnds[0];
-        if (spawned != 0) {
-            ADD_FAILURE() << "posix_spawn " << VRK_DATASERVER;
-            pid_ = -1;
-            return;
-        }
-        firstLine_ = ReadLine(Clock::now() + 10s);
-        if (firstLine_.starts_with(ListeningPrefix)) {
-            port_ = std::atoi(firstLine_.c_str() + ListeningPrefix.size());
-        }
-    }
-    ~ServerProcess() {
-        if (pid_ > 0 && !exitStatus_) {
-            ::kill(pid_, SIGKILL);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-        if (output_ >= 0) {
-            ::close(output_);
-        }
-    }
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
-
-    const std::string& FirstLine() const { return firstLine_; }
-    int Port() const { return port_; }
-
-    // The next line of standard output, waiting up to 10 s.
-    std::string NextLine() { return ReadLine(Clock::now() + 10s); }
-
-    void Signal(int number) const { ::kill(pid_, number); }
-
-    bool Running() {
-        Poll();
-        return !exitStatus_;
-    }
-
-    // The waitpid status, or nothing when the process did not end in time.
-    std::optional<int> WaitForExit(std::chrono::milliseconds limit) {
-        const auto deadline = Clock::now() + limit;
-        while (!Poll() && Clock::now() < deadline) {
-            std::this_thread::sleep_for(10ms);
-        }
-        return exitStatus_;
-    }
-
-private:
-    bool Poll() {
-        if (pid_ <= 0 || exitStatus_) {
-            return true;
-        }
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            exitStatus_ = status;
-        }
-        return exitStatus_.has_value();
-    }
-
-    std::string ReadLine(Clock::time_point deadline) {
-        std::string line;
-        while (Clock::now() < deadline) {
-            pollfd wait{output_, POLLIN, 0};
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (::poll(&wait, 1, static_cast<int>(left.count()) + 1) <= 0) {
-                continue;
-            }
-            char ch = 0;
-            if (::read(output_, &ch, 1) != 1 || ch == '\n') {
-                break;
-            }
-            line += ch;
-        }
-        return line;
-    }
-
-    pid_t pid_ = -1;
-    int output_ = -1;
-    std::string firstLine_;
-    int port_ = 0;
-    std::optional<int> exitStatus_;
-};
-
-bool ExitedWithZero(const std::optional<int>& status) {
-    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-}
 
 std::unique_ptr<httplib::Client> KeepAliveClient(int port) {
     auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
@@ -433,6 +322,10 @@ int RawExchange(int port, const std::string& bytes, bool halfClose) {
 
 TEST_F(DataServerProcess, MalformedRequestsNeverStopIt) {
     const std::string agent = test::ClientAgent();
+    std::string manyFields;
+    for (int k = 0; k < 200; ++k) {
+        manyFields += "X-Field: 1\r\n";
+    }
     const struct {
         const char* Name;
         std::string Bytes;
@@ -449,9 +342,10 @@ TEST_F(DataServerProcess, MalformedRequestsNeverStopIt) {
         {"long path", "GET /" + std::string(7000, 'a') + " HTTP/1.1\r\n\r\n", 404},
         {"too long path", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n", 414},
         {"too long header", "GET / HTTP/1.1\r\nUser-Agent: " + std::string(9000, 'x') + "\r\n\r\n",
-         400},
+         431},
+        {"too many fields", "GET / HTTP/1.1\r\n" + manyFields + "\r\n", 431},
         {"post", "POST /vrk/ud/gd1920.php HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", 404},
-        {"large body", "POST / HTTP/1.1\r\nContent-Length: 100000\r\n\r\nabc", 0},
+        {"large body", "POST / HTTP/1.1\r\nContent-Length: 100000\r\n\r\nabc", 413},
         {"cut off", "GET /vrk/ud/gd1920.php?l=1&ui=0 HTTP/1.1\r\nUser-Ag", 0},
         {"nothing", "", 0},
     };

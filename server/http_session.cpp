@@ -1,0 +1,229 @@
+#include "http_session.h"
+
+#include "request_log.h"
+#include "request_parser.h"
+#include "request_target.h"
+
+#include <array>
+#include <boost/asio/read.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/span_body.hpp>
+#include <boost/beast/http/write.hpp>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace vrk {
+namespace {
+
+namespace http = boost::beast::http;
+using engine::Clock;
+using ErrorCode = boost::system::error_code;
+using Response = http::response<http::span_body<const char>>;
+
+constexpr std::string_view ServerName = "vrk-dataserver";
+// After an answer that ends the connection: unread request bytes are read and dropped for
+// a while, so that closing with them unread does not reset the connection and destroy the
+// answer on its way.
+constexpr std::chrono::milliseconds LingerTimeout{2000};
+constexpr std::size_t MaxLingerBytes = 64 * 1024;
+
+// Adds "Name: value\r\n" lines, as the answers give them, to the response.
+void AddHeaderLines(Response& response, std::string_view lines) {
+    while (!lines.empty()) {
+        const std::size_t end = lines.find("\r\n");
+        const std::string_view line = lines.substr(0, end);
+        lines = end == std::string_view::npos ? std::string_view() : lines.substr(end + 2);
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            continue;
+        }
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && value.front() == ' ') {
+            value.remove_prefix(1);
+        }
+        response.insert(line.substr(0, colon), value);
+    }
+}
+
+class HttpSession final : public engine::Connection,
+                          public std::enable_shared_from_this<HttpSession> {
+public:
+    HttpSession(engine::Loop& loop, engine::Tcp::socket&& socket, engine::CountedSlot&& slot,
+                const HttpContext& context)
+        : Connection(loop), socket_(std::move(socket)), slot_(std::move(slot)), context_(context),
+          buffer_(context.Limits.MaxHeaderBytes + context.Limits.MaxBodyBytes + 512) {}
+
+    void Start() {
+        Deadline = Clock::now() + context_.Limits.HeaderTimeout;
+        Read();
+    }
+
+    void Expire() override { Close(); }
+
+    void Finish() override {
+        if (state_ == State::Writing) {
+            finishing_ = true; // the answer in flight goes out first
+        } else {
+            Close();
+        }
+    }
+
+private:
+    enum class State { Reading, Writing, Lingering };
+
+    void Read() {
+        state_ = State::Reading;
+        parser_.emplace(context_.Limits.MaxHeaderFields);
+        parser_->header_limit(static_cast<std::uint32_t>(context_.Limits.MaxHeaderBytes));
+        parser_->body_limit(context_.Limits.MaxBodyBytes);
+        http::async_read(
+            socket_, buffer_, *parser_,
+            [self = shared_from_this()](ErrorCode error, std::size_t) { self->OnRead(error); });
+    }
+
+    void OnRead(ErrorCode error) {
+        if (!error) {
+            Answer();
+            return;
+        }
+        if (!socket_.is_open() || error == http::error::end_of_stream ||
+            error == http::error::partial_message || error == boost::asio::error::eof ||
+            error == boost::asio::error::operation_aborted) {
+            Close(); // closed by the client, cut off, or past its deadline
+            return;
+        }
+        if (error == http::error::body_limit) {
+            Refuse(http::status::payload_too_large);
+        } else if (error == http::error::header_limit || error == http::error::buffer_overflow) {
+            // Beast takes the request line before the fields: with a target, the fields
+            // were too long.
+            Refuse(parser_->TooManyFields() || !parser_->Target().empty()
+                       ? http::status::request_header_fields_too_large
+                       : http::status::uri_too_long);
+        } else if (error.category() == http::make_error_code(http::error::bad_target).category()) {
+            Refuse(http::status::bad_request); // not HTTP
+        } else {
+            Close(); // a socket failure
+        }
+    }
+
+    void Answer() {
+        const http::verb method = parser_->Method();
+        const std::string& target = parser_->Target();
+        const std::optional<std::string>& agent = parser_->Agent();
+        Reply reply;
+        if (method != http::verb::get && method != http::verb::head) {
+            reply = Reply{404, AnswerKind::NotFound, NotFoundPage(), PageContentType};
+        } else if (const std::optional<RequestTarget> parsed = ParseRequestTarget(target)) {
+            answers_ = context_.Store.Current(); // one answer set for the whole answer
+            reply = AnswerRequest(*answers_, parsed->Path, parsed->Query,
+                                  agent ? std::optional<std::string_view>(*agent) : std::nullopt);
+        } else {
+            reply = Reply{400, AnswerKind::BadRequest, BadRequestPage(), PageContentType};
+        }
+        context_.Log(
+            RequestLogLine(LocalTimeNow(), target, reply.Kind,
+                           agent ? std::optional<std::string_view>(*agent) : std::nullopt));
+        const bool keepAlive = parser_->keep_alive() && !loop_.Stopping();
+        Write(reply, method == http::verb::head, keepAlive);
+    }
+
+    // An answer to a request that could not be read whole: the connection ends after it.
+    void Refuse(http::status status) {
+        const std::string_view target = parser_->Target();
+        const std::optional<std::string>& agent = parser_->Agent();
+        context_.Log(
+            RequestLogLine(LocalTimeNow(), target, AnswerKind::BadRequest,
+                           agent ? std::optional<std::string_view>(*agent) : std::nullopt));
+        Write(Reply{static_cast<int>(status), AnswerKind::BadRequest, BadRequestPage(),
+                    PageContentType},
+              false, false);
+    }
+
+    void Write(const Reply& reply, bool headOnly, bool keepAlive) {
+        state_ = State::Writing;
+        Deadline = Clock::now() + context_.Limits.WriteTimeout;
+        Response& response =
+            response_.emplace(static_cast<http::status>(reply.Status), parser_->Version());
+        response.set(http::field::server, ServerName);
+        response.set(http::field::date, loop_.HttpDate());
+        const bool withBody = reply.Status != 304 && reply.Status != 204;
+        if (withBody) {
+            response.set(http::field::content_type, reply.ContentType);
+            response.content_length(reply.Body.size());
+            if (!headOnly) {
+                response.body() = {reply.Body.data(), reply.Body.size()};
+            }
+        }
+        AddHeaderLines(response, reply.ExtraHeaders);
+        response.keep_alive(keepAlive);
+        http::async_write(socket_, response,
+                          [self = shared_from_this(), keepAlive](ErrorCode error, std::size_t) {
+                              self->OnWritten(error, keepAlive);
+                          });
+    }
+
+    void OnWritten(ErrorCode error, bool keepAlive) {
+        response_.reset();
+        answers_.reset();
+        if (error) {
+            Close();
+        } else if (keepAlive && !finishing_ && !loop_.Stopping()) {
+            Deadline = Clock::now() + context_.Limits.KeepAliveTimeout;
+            Read();
+        } else {
+            Linger();
+        }
+    }
+
+    void Linger() {
+        state_ = State::Lingering;
+        ErrorCode ignored;
+        socket_.shutdown(engine::Tcp::socket::shutdown_send, ignored);
+        Deadline = Clock::now() + LingerTimeout;
+        buffer_.consume(buffer_.size());
+        DropUnread();
+    }
+
+    void DropUnread() {
+        // The bytes are dropped, so every lingering connection of the loop reads into one
+        // buffer.
+        thread_local std::array<char, 4096> drop;
+        socket_.async_read_some(boost::asio::buffer(drop),
+                                [self = shared_from_this()](ErrorCode error, std::size_t read) {
+                                    self->lingered_ += read;
+                                    if (error || self->lingered_ > MaxLingerBytes) {
+                                        self->Close();
+                                    } else {
+                                        self->DropUnread();
+                                    }
+                                });
+    }
+
+    void Close() {
+        ErrorCode ignored;
+        socket_.close(ignored);
+    }
+
+    engine::Tcp::socket socket_;
+    engine::CountedSlot slot_;
+    const HttpContext& context_;
+    boost::beast::flat_buffer buffer_;
+    std::optional<RequestParser> parser_;
+    std::shared_ptr<const Answers> answers_; // keeps the reply's bytes while they go out
+    std::optional<Response> response_;
+    State state_ = State::Reading;
+    bool finishing_ = false;
+    std::size_t lingered_ = 0;
+};
+
+} // namespace
+
+void StartHttpSession(engine::Loop& loop, engine::Tcp::socket&& socket, engine::CountedSlot&& slot,
+                      const HttpContext& context) {
+    std::make_shared<HttpSession>(loop, std::move(socket), std::move(slot), context)->Start();
+}
+
+} // namespace vrk

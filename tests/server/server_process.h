@@ -1,0 +1,158 @@
+#pragma once
+
+// vrk-dataserver as a child process of a test: started with its standard output on a
+// pipe (for the "listening on" line) and its standard error in a file.
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <string_view>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace vrk::test {
+
+constexpr std::string_view ListeningPrefix = "listening on http://127.0.0.1:";
+
+// The server program started with its standard output on a pipe (for the first line)
+// and its standard error in a file; killed at the end of the test if still running.
+class ServerProcess {
+    using Clock = std::chrono::steady_clock;
+
+public:
+    // With a listening socket, the server gets it as the service manager hands it over:
+    // as descriptor 3, announced in LISTEN_PID and LISTEN_FDS.
+    ServerProcess(const std::vector<std::string>& arguments, const std::filesystem::path& logFile,
+                  int inheritedSocket = -1) {
+        int pipeEnds[2];
+        if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "pipe2";
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> words = {VRK_DATASERVER};
+        std::string program = VRK_DATASERVER;
+        if (inheritedSocket >= 0) {
+            if (inheritedSocket == 3) {
+                ::fcntl(inheritedSocket, F_SETFD, 0);
+            } else {
+                posix_spawn_file_actions_adddup2(&actions, inheritedSocket, 3);
+            }
+            // The shell's own process id is the server's after exec.
+            program = "/bin/sh";
+            words = {program, "-c", "export LISTEN_PID=$$ LISTEN_FDS=1; exec \"$0\" \"$@\"",
+                     VRK_DATASERVER};
+        }
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        const int spawned =
+            ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeEnds[1]);
+        output_ = pipeEnds[0];
+        if (spawned != 0) {
+            ADD_FAILURE() << "posix_spawn " << VRK_DATASERVER;
+            pid_ = -1;
+            return;
+        }
+        firstLine_ = ReadLine(Clock::now() + std::chrono::seconds(10));
+        if (firstLine_.starts_with(ListeningPrefix)) {
+            port_ = std::atoi(firstLine_.c_str() + ListeningPrefix.size());
+        }
+    }
+    ~ServerProcess() {
+        if (pid_ > 0 && !exitStatus_) {
+            ::kill(pid_, SIGKILL);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+        if (output_ >= 0) {
+            ::close(output_);
+        }
+    }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    const std::string& FirstLine() const { return firstLine_; }
+    int Port() const { return port_; }
+
+    // The next line of standard output, waiting up to 10 s.
+    std::string NextLine() { return ReadLine(Clock::now() + std::chrono::seconds(10)); }
+
+    void Signal(int number) const { ::kill(pid_, number); }
+
+    bool Running() {
+        Poll();
+        return !exitStatus_;
+    }
+
+    // The waitpid status, or nothing when the process did not end in time.
+    std::optional<int> WaitForExit(std::chrono::milliseconds limit) {
+        const auto deadline = Clock::now() + limit;
+        while (!Poll() && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return exitStatus_;
+    }
+
+private:
+    bool Poll() {
+        if (pid_ <= 0 || exitStatus_) {
+            return true;
+        }
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            exitStatus_ = status;
+        }
+        return exitStatus_.has_value();
+    }
+
+    std::string ReadLine(Clock::time_point deadline) {
+        std::string line;
+        while (Clock::now() < deadline) {
+            pollfd wait{output_, POLLIN, 0};
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (::poll(&wait, 1, static_cast<int>(left.count()) + 1) <= 0) {
+                continue;
+            }
+            char ch = 0;
+            if (::read(output_, &ch, 1) != 1 || ch == '\n') {
+                break;
+            }
+            line += ch;
+        }
+        return line;
+    }
+
+    pid_t pid_ = -1;
+    int output_ = -1;
+    std::string firstLine_;
+    int port_ = 0;
+    std::optional<int> exitStatus_;
+};
+
+inline bool ExitedWithZero(const std::optional<int>& status) {
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+} // namespace vrk::test
