@@ -56,6 +56,8 @@ expected=(
     /usr/share/vrk1920/season-2019-20/version.txt
     /usr/share/vrk1920/season-2019-20/news.txt
     /usr/share/vrk1920/season-2019-20/LICENSE-CC0.md
+    /usr/lib/systemd/system/vrk-dataserver.socket
+    /usr/lib/systemd/system/vrk-dataserver.service
 )
 for liga in 1 2 3 4 5 6 7 8; do
     expected+=("/usr/share/vrk1920/season-2019-20/liga$liga.txt")
@@ -66,6 +68,20 @@ done
 for path in "${expected[@]}"; do
     grep -qx "$path" "$work/contents" || fail "package lacks $path"
 done
+
+# The maintainer scripts enable and start the server's socket on installation and take
+# it away on removal.
+dpkg-deb -e "$deb" "$work/control"
+for script in postinst prerm postrm; do
+    [ -x "$work/control/$script" ] || fail "package lacks an executable $script"
+    sh -n "$work/control/$script" || fail "$script is no shell script"
+done
+grep -q "deb-systemd-helper enable 'vrk-dataserver.socket'" "$work/control/postinst" ||
+    fail "postinst does not enable the socket"
+grep -q "deb-systemd-invoke start 'vrk-dataserver.socket'" "$work/control/postinst" ||
+    fail "postinst does not start the socket"
+grep -q "deb-systemd-invoke stop 'vrk-dataserver.service' 'vrk-dataserver.socket'" \
+    "$work/control/prerm" || fail "prerm does not stop the server"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
