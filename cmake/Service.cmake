@@ -9,3 +9,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     "${PROJECT_SOURCE_DIR}/resources/debian/prerm"
     "${PROJECT_SOURCE_DIR}/resources/debian/postrm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# The nginx configuration for running the server behind a cache (docs/deployment.md).
+install(FILES "${PROJECT_SOURCE_DIR}/resources/nginx/vrk1920-http.conf"
+              "${PROJECT_SOURCE_DIR}/resources/nginx/vrk1920-proxy.conf"
+              "${PROJECT_SOURCE_DIR}/resources/nginx/vrk1920-site.conf"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/vrk1920/examples/nginx")

@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# The shipped nginx configuration in front of vrk-dataserver on loopback, as a deployment
+# past one machine runs it: the program refreshes all eight leagues through the cache; a
+# foreign agent gets the blocked marker even after the program's answer was cached; a
+# changed season file reaches the program through the cache within its lifetime. Only the
+# ports and the cache folder of the shipped files are changed; the TLS site is checked
+# with nginx -t and a certificate made for the test.
+# Usage: nginx_cache_test.sh DATASERVER PROGRAM
+set -euo pipefail
+server_program=$(realpath "$1")
+program=$(realpath "$2")
+source_dir=$(realpath "$(dirname "$0")/../..")
+shipped="$source_dir/resources/nginx"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$work/server.err" ] && tail -n 20 "$work/server.err" >&2
+    [ -f "$work/nginx/logs/error.log" ] && tail -n 20 "$work/nginx/logs/error.log" >&2
+    exit 1
+}
+free_port() {
+    python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
+}
+
+cp -r "$source_dir/data/season-2019-20" "$work/data"
+"$server_program" --data "$work/data" --listen 127.0.0.1:0 >"$work/server.out" 2>"$work/server.err" &
+pids+=($!)
+origin=""
+for _ in $(seq 100); do
+    origin=$(sed -n 's|^listening on http://||p' "$work/server.out" | head -n 1)
+    [ -n "$origin" ] && break
+    sleep 0.1
+done
+[ -n "$origin" ] || fail "the data server did not start"
+
+# nginx as the current user with every path in the work folder.
+prefix="$work/nginx"
+mkdir -p "$prefix/logs" "$prefix/tmp" "$prefix/cache" "$prefix/conf/snippets"
+sed -e "s|/var/cache/nginx/vrk1920|$prefix/cache|" -e "s|server 127.0.0.1:8019;|server $origin;|" \
+    "$shipped/vrk1920-http.conf" >"$prefix/conf/vrk1920-http.conf"
+grep -q "server $origin;" "$prefix/conf/vrk1920-http.conf" || fail "origin line not found"
+cp "$shipped/vrk1920-proxy.conf" "$prefix/conf/snippets/"
+port=$(free_port)
+user=""
+[ "$(id -u)" = 0 ] && user="user $(id -un);"
+common="$user
+daemon off;
+pid $prefix/nginx.pid;
+error_log $prefix/logs/error.log;
+events { worker_connections 1024; }"
+paths="client_body_temp_path $prefix/tmp; proxy_temp_path $prefix/tmp;
+    fastcgi_temp_path $prefix/tmp; uwsgi_temp_path $prefix/tmp; scgi_temp_path $prefix/tmp;
+    access_log $prefix/logs/access.log;"
+cat >"$prefix/conf/nginx.conf" <<CONF
+$common
+http {
+    $paths
+    include $prefix/conf/vrk1920-http.conf;
+    server {
+        listen 127.0.0.1:$port;
+        include $prefix/conf/snippets/vrk1920-proxy.conf;
+    }
+}
+CONF
+
+# The TLS site as shipped parses, with a certificate of the test's own.
+if command -v openssl >/dev/null; then
+    openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost \
+        -keyout "$prefix/conf/site.key" -out "$prefix/conf/site.pem" 2>/dev/null
+    sed -e "s|/etc/ssl/certs/vrk1920.pem|$prefix/conf/site.pem|" \
+        -e "s|/etc/ssl/private/vrk1920.key|$prefix/conf/site.key|" \
+        -e "s|listen 80;|listen 127.0.0.1:$(free_port);|" -e "/listen \[::\]/d" \
+        -e "s|listen 443 ssl http2;|listen 127.0.0.1:$(free_port) ssl http2;|" \
+        -e "s|include snippets/|include $prefix/conf/snippets/|" \
+        "$shipped/vrk1920-site.conf" >"$prefix/conf/site.conf"
+    cat >"$prefix/conf/site-test.conf" <<CONF
+$common
+http {
+    $paths
+    include $prefix/conf/vrk1920-http.conf;
+    include $prefix/conf/site.conf;
+}
+CONF
+    nginx -t -p "$prefix" -c "$prefix/conf/site-test.conf" -e "$prefix/logs/error.log" \
+        >"$work/nginx-t.log" 2>&1 || { cat "$work/nginx-t.log" >&2; fail "nginx -t on the TLS site"; }
+fi
+
+nginx -p "$prefix" -c "$prefix/conf/nginx.conf" -e "$prefix/logs/error.log" &
+pids+=($!)
+for _ in $(seq 50); do
+    python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null && break
+    sleep 0.1
+done
+
+# The program, offscreen with a fresh configuration, downloads all eight leagues through
+# the cache.
+mkdir -p "$work/home" "$work/config"
+HOME="$work/home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen \
+    VRK_EXIT_AFTER_STARTUP=1 VRK_DATA_SERVER="http://127.0.0.1:$port" \
+    timeout 60 "$program" >"$work/vrk.log" 2>&1 || { cat "$work/vrk.log" >&2; fail "the program"; }
+for liga in 1 2 3 4 5 6 7 8; do
+    grep -q "gd1920.php?l=$liga&ui=-1 season " "$work/server.err" ||
+        fail "league $liga did not reach the origin through nginx"
+    grep -q "GET /vrk/ud/gd1920.php?l=$liga&ui=-1 " "$prefix/logs/access.log" ||
+        fail "league $liga did not go through nginx"
+done
+for key in 190 191 192 193 194 195 196 197; do
+    [ -s "$work/config/VRK1920/$key" ] || fail "the program stored no league $key"
+done
+
+python3 - "$port" "$work/data/liga1.txt" <<'PY' || fail "cache behaviour"
+import sys, time, urllib.request
+port, season_file = sys.argv[1], sys.argv[2]
+toggle = lambda data: bytes(b ^ 0x80 for b in data)
+program = toggle(b"VRK1920-").decode("latin-1") + "cache-test"
+path = "/vrk/ud/gd1920.php?l=1&ui=-1"
+
+def get(agent):
+    request = urllib.request.Request(f"http://127.0.0.1:{port}{path}", headers={"User-Agent": agent})
+    with urllib.request.urlopen(request, timeout=10) as answer:
+        return toggle(answer.read()).decode("cp1252"), answer.headers.get("X-Cache-Status")
+
+# The program's answer is in the cache (the program's own request put it there) ...
+season, status = get(program)
+assert "<>" in season and status == "HIT", (season[:60], status)
+# ... and every other agent still gets the blocked marker, from a cache entry of its own.
+for agent in ["Mozilla/5.0", "", "VRK1920-not-coded", program[:7]]:
+    text, _ = get(agent)
+    assert text == "Hn4&yk7Lc", (agent, text[:60])
+season_again, status = get(program)
+assert season_again == season and status == "HIT", status
+
+# A changed season file: the cache serves the old answer until its lifetime is over, then
+# the new one, within the lifetime (10 s) and the origin's look at the folder (0.5 s).
+lines = open(season_file, encoding="utf-8").read().splitlines()
+first = lines[0].split("|")
+first[4], first[5] = "7", "7"   # a result the real season never had
+lines[0] = "|".join(first)
+open(season_file, "w", encoding="utf-8").write("\n".join(lines) + "\n")
+changed_at = time.monotonic()
+while True:
+    text, status = get(program)
+    if text != season:
+        break
+    if time.monotonic() - changed_at > 13:
+        sys.exit("the changed season did not come through the cache within 13 s")
+    time.sleep(0.2)
+waited = time.monotonic() - changed_at
+assert "|".join(first) in text, text[:200]
+print(f"changed season through the cache after {waited:.1f} s")
+PY
+echo "nginx cache test passed"
