@@ -25,9 +25,9 @@ using Response = http::response<http::span_body<const char>>;
 constexpr std::string_view ServerName = "vrk-dataserver";
 // After an answer that ends the connection: unread request bytes are read and dropped for
 // a while, so that closing with them unread does not reset the connection and destroy the
-// answer on its way.
+// answers on their way. A client that pipelined many requests may have sent a lot.
 constexpr std::chrono::milliseconds LingerTimeout{2000};
-constexpr std::size_t MaxLingerBytes = 64 * 1024;
+constexpr std::size_t MaxLingerBytes = 4 * 1024 * 1024;
 
 // Adds "Name: value\r\n" lines, as the answers give them, to the response.
 void AddHeaderLines(Response& response, std::string_view lines) {
@@ -63,11 +63,17 @@ public:
     void Expire() override { Close(); }
 
     void Finish() override {
-        if (state_ == State::Writing) {
-            finishing_ = true; // the answer in flight goes out first
-        } else {
-            Close();
+        if (finishing_ || state_ == State::Lingering) {
+            return;
         }
+        finishing_ = true;
+        if (state_ == State::Reading) {
+            // Ends the wait for a request; OnRead then closes gently, so that answers
+            // already written are not lost to a reset.
+            ErrorCode ignored;
+            socket_.cancel(ignored);
+        }
+        // An answer being written goes out whole first (OnWritten).
     }
 
 private:
@@ -86,6 +92,10 @@ private:
     void OnRead(ErrorCode error) {
         if (!error) {
             Answer();
+            return;
+        }
+        if (finishing_ && socket_.is_open()) {
+            Linger(); // the server stops
             return;
         }
         if (!socket_.is_open() || error == http::error::end_of_stream ||

@@ -10,6 +10,7 @@
 #include "support/test_support.h"
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -221,6 +222,35 @@ TEST_F(EngineProcess, CapsConnectionsPerAddressOnlyWhenAsked) {
         open.clear();
         server.reset();
     }
+}
+
+TEST_F(EngineProcess, FinishesTheAnswerInFlightOnSigterm) {
+    Start();
+    // Far more pipelined answers than the socket buffers hold, none read yet: the server
+    // is in the middle of writing one when the signal comes.
+    RawConnection connection(server->Port());
+    std::string requests;
+    for (int k = 0; k < 2000; ++k) {
+        requests += SeasonRequest(k % 8);
+    }
+    ASSERT_TRUE(connection.Send(requests));
+    std::this_thread::sleep_for(300ms);
+    server->Signal(SIGTERM);
+    bool closed = false;
+    const std::string bytes = connection.ReadUntilClosed(20s, &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(test::ExitedWithZero(server->WaitForExit(10s)));
+    const std::vector<RawAnswer> answers = SplitAnswers(bytes, std::vector<bool>(2000, false));
+    ASSERT_GT(answers.size(), 10u);
+    EXPECT_LT(answers.size(), 2000u); // the rest were not started
+    std::size_t whole = 0;
+    for (const RawAnswer& answer : answers) {
+        whole += answer.Header.size() + 2 + answer.Body.size();
+    }
+    // Every answer that began is whole: nothing trails the last one.
+    EXPECT_EQ(whole, bytes.size());
+    const std::string last = ToggleHighBit(answers.back().Body);
+    EXPECT_NE(last.find("<>"), std::string::npos) << last.substr(last.size() - 40);
 }
 
 TEST_F(EngineProcess, ServesOnASocketHandedOverByTheServiceManager) {
