@@ -26,6 +26,7 @@ VRK_BUILD_PACKAGES=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libcpp-httplib-dev
+    libevent-dev
     fonts-liberation
     python3
 )
