@@ -10,7 +10,8 @@ connections and 10,000 idle keep-alive connections (tests/support/load_probe.cpp
 against vrk-dataserver and against nginx serving the same answer bytes as static files,
 case by case, each server started afresh with the descriptor limit raised. --engines
 adds the libevent prototype (bench/engines/libevent_server.cpp) for the engine
-comparison; its rows do not decide the exit code.
+comparison, with one event loop and with one per core; its rows do not decide the exit
+code.
 """
 
 import argparse
@@ -277,9 +278,12 @@ def data_server_figures(build, seconds, engines):
     servers = [Nginx(root, answers, content_type),
                ListeningServer("vrk-dataserver", dataserver)]
     if engines:
-        servers.append(ListeningServer("libevent prototype", [
-            str(build / "bench" / "vrk_libevent_server"), "--data", str(DATA), "--listen",
-            "127.0.0.1:0"]))
+        # One loop as the server would run, and one per core as nginx runs here.
+        for loops in (1, os.cpu_count()):
+            label = "libevent prototype" + (f", {loops} loops" if loops > 1 else "")
+            servers.append(ListeningServer(label, [
+                str(build / "bench" / "vrk_libevent_server"), "--data", str(DATA),
+                "--listen", "127.0.0.1:0", "--loops", str(loops)]))
     cases = {
         "wrk": lambda server, port: wrk(port, seconds, path),
         "trickle": lambda server, port: probe(build, "trickle", port, "--connections",

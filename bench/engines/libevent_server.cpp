@@ -1,7 +1,7 @@
-// vrk_libevent_server --data DIR --listen HOST:PORT: the data server's HTTP side on
-// libevent's evhttp, one event loop, as the second engine of the engine comparison in
-// bench/figures.py --engines. Same answers, reload and request log as vrk-dataserver;
-// not shipped.
+// vrk_libevent_server --data DIR --listen HOST:PORT [--loops N]: the data server's HTTP
+// side on libevent's evhttp, one event loop (or N on threads of their own), as the
+// second engine of the engine comparison in bench/figures.py --engines. Same answers,
+// reload and request log as vrk-dataserver; not shipped.
 //
 // What evhttp 2.1 gives: a read/write timeout per connection (evhttp_set_timeout_tv),
 // re-armed by every byte, which is also the keep-alive idle timeout; caps on header
@@ -25,6 +25,7 @@
 #include <event2/http.h>
 #include <event2/keyvalq_struct.h>
 #include <event2/listener.h>
+#include <event2/thread.h>
 #include <event2/util.h>
 #include <filesystem>
 #include <iostream>
@@ -35,6 +36,8 @@
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -166,34 +169,70 @@ template <auto Free, typename T> auto Own(T* pointer) {
     return std::unique_ptr<T, Deleter>(pointer);
 }
 
+struct Loop {
+    decltype(Own<event_base_free>(event_base_new())) Base;
+    decltype(Own<evhttp_free>(evhttp_new(nullptr))) Http;
+};
+
+// One event loop with its evhttp and the limits it can set.
+Loop MakeLoop(Engine& engine) {
+    Loop loop{Own<event_base_free>(event_base_new()), {}};
+    if (!loop.Base) {
+        return loop;
+    }
+    loop.Http = Own<evhttp_free>(evhttp_new(loop.Base.get()));
+    if (!loop.Http) {
+        return loop;
+    }
+    evhttp_set_timeout_tv(loop.Http.get(), &ConnectionTimeout);
+    evhttp_set_max_headers_size(loop.Http.get(), MaxHeaderBytes);
+    evhttp_set_max_body_size(loop.Http.get(), MaxBodyBytes);
+    evhttp_set_allowed_methods(loop.Http.get(), EVHTTP_REQ_GET | EVHTTP_REQ_HEAD);
+    evhttp_set_gencb(loop.Http.get(), Answer, &engine);
+    return loop;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    // --loops N: that many event loops, each on a thread of its own, sharing the
+    // listening socket; 1 without it.
+    long loopCount = 1;
+    for (auto word = arguments.begin(); word != arguments.end(); ++word) {
+        if (*word == "--loops" && word + 1 != arguments.end()) {
+            loopCount = std::strtol(std::string(word[1]).c_str(), nullptr, 10);
+            arguments.erase(word, word + 2);
+            break;
+        }
+    }
     const vrk::ParsedOptions parsed = vrk::ParseServerOptions(arguments);
     if (parsed.Help) {
         std::cout << vrk::UsageText();
         return ExitOk;
     }
-    if (!parsed.Options || parsed.Options->DataFolder.empty() || parsed.Options->Tcp) {
-        std::cerr << "usage: vrk_libevent_server --data DIR [--listen HOST:PORT]\n";
+    if (!parsed.Options || parsed.Options->DataFolder.empty() || parsed.Options->Tcp ||
+        loopCount < 1 || loopCount > 64) {
+        std::cerr << "usage: vrk_libevent_server --data DIR [--listen HOST:PORT] [--loops N]\n";
         return ExitUsage;
     }
     const vrk::ServerOptions& options = *parsed.Options;
     std::signal(SIGPIPE, SIG_IGN);
     RaiseDescriptorLimit();
-
-    Engine engine(options.DataFolder);
-    const auto base = Own<event_base_free>(event_base_new());
-    const auto http = Own<evhttp_free>(evhttp_new(base.get()));
-    if (!base || !http) {
+    // Only with more loops than one: the first ends the others from its thread.
+    if (loopCount > 1 && evthread_use_pthreads() != 0) {
         return ExitFailure;
     }
-    evhttp_set_timeout_tv(http.get(), &ConnectionTimeout);
-    evhttp_set_max_headers_size(http.get(), MaxHeaderBytes);
-    evhttp_set_max_body_size(http.get(), MaxBodyBytes);
-    evhttp_set_allowed_methods(http.get(), EVHTTP_REQ_GET | EVHTTP_REQ_HEAD);
-    evhttp_set_gencb(http.get(), Answer, &engine);
+
+    Engine engine(options.DataFolder);
+    std::vector<Loop> loops;
+    for (long index = 0; index < loopCount; ++index) {
+        loops.push_back(MakeLoop(engine));
+        if (!loops.back().Http) {
+            return ExitFailure;
+        }
+    }
+    event_base* const base = loops.front().Base.get();
 
     // Not evutil_parse_sockaddr_port: it refuses port 0.
     sockaddr_storage address{};
@@ -216,21 +255,30 @@ int main(int argc, char** argv) {
     evconnlistener* listener = nullptr;
     if (addressLength > 0) {
         listener = evconnlistener_new_bind(
-            base.get(), nullptr, nullptr,
+            base, nullptr, nullptr,
             LEV_OPT_REUSEABLE | LEV_OPT_CLOSE_ON_FREE | LEV_OPT_CLOSE_ON_EXEC, ListenBacklog,
             reinterpret_cast<sockaddr*>(&address), addressLength);
     }
     // The bound socket owns the listener from here and frees it with the evhttp.
-    if (listener == nullptr || evhttp_bind_listener(http.get(), listener) == nullptr) {
+    if (listener == nullptr ||
+        evhttp_bind_listener(loops.front().Http.get(), listener) == nullptr) {
         std::cerr << "Kann nicht lauschen / cannot listen on "
                   << vrk::ListenUrl(options.Host, options.Port) << '\n';
         return ExitFailure;
+    }
+    // The other loops accept on copies of the same socket; each closes its copy.
+    for (std::size_t index = 1; index < loops.size(); ++index) {
+        const evutil_socket_t copy = ::dup(evconnlistener_get_fd(listener));
+        if (copy < 0 ||
+            evhttp_accept_socket_with_handle(loops[index].Http.get(), copy) == nullptr) {
+            return ExitFailure;
+        }
     }
     std::cout << "listening on "
               << vrk::ListenUrl(options.Host, PortOf(evconnlistener_get_fd(listener))) << std::endl;
 
     const auto reload = Own<event_free>(event_new(
-        base.get(), -1, EV_PERSIST,
+        base, -1, EV_PERSIST,
         [](evutil_socket_t, short, void* context) {
             Engine& running = *static_cast<Engine*>(context);
             if (running.store.Refresh()) {
@@ -244,10 +292,19 @@ int main(int argc, char** argv) {
     const auto stop = [](evutil_socket_t, short, void* loop) {
         event_base_loopexit(static_cast<event_base*>(loop), nullptr);
     };
-    const auto onTerm = Own<event_free>(evsignal_new(base.get(), SIGTERM, stop, base.get()));
-    const auto onInt = Own<event_free>(evsignal_new(base.get(), SIGINT, stop, base.get()));
+    const auto onTerm = Own<event_free>(evsignal_new(base, SIGTERM, stop, base));
+    const auto onInt = Own<event_free>(evsignal_new(base, SIGINT, stop, base));
     event_add(onTerm.get(), nullptr);
     event_add(onInt.get(), nullptr);
 
-    return event_base_dispatch(base.get()) == 0 ? ExitOk : ExitFailure;
+    std::vector<std::thread> threads;
+    for (std::size_t index = 1; index < loops.size(); ++index) {
+        threads.emplace_back([other = loops[index].Base.get()] { event_base_dispatch(other); });
+    }
+    const int ended = event_base_dispatch(base);
+    for (std::size_t index = 1; index < loops.size(); ++index) {
+        event_base_loopexit(loops[index].Base.get(), nullptr);
+        threads[index - 1].join();
+    }
+    return ended == 0 ? ExitOk : ExitFailure;
 }
