@@ -82,11 +82,58 @@ public:
     StartedServer& operator=(const StartedServer&) = delete;
 
     int Port() const { return port_; }
+    pid_t Pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
     int port_ = 0;
 };
+
+// The probe itself, against a few clients any server serves: it must tell a correct
+// answer from a wrong one, and see idle connections open, or the tests below would
+// fail or pass for the wrong reason.
+TEST(LoadProbeTest, TellsCorrectAnswersFromWrongOnes) {
+    StartedServer server;
+    ASSERT_GT(server.Port(), 0) << "the server did not start";
+    struct Case {
+        const char* Path;
+        bool Correct;
+    };
+    for (const Case& example : {Case{probe::SeasonPath, true}, Case{"/vrk/ud/nichts.php", false},
+                                Case{"/vrk/ud/gd1920.php?l=x", false}}) {
+        SCOPED_TRACE(example.Path);
+        probe::TrickleOptions options;
+        options.Server.Port = server.Port();
+        options.Server.Path = example.Path;
+        options.Connections = 10;
+        options.Requests = 5;
+        options.Interval = 20ms;
+        options.Settle = 200ms;
+        const probe::TrickleReport report = probe::RunTrickle(options);
+        SCOPED_TRACE(probe::ToJson(report));
+        EXPECT_EQ(report.Established, 10);
+        EXPECT_EQ(report.Answered, example.Correct ? 5 : 0);
+        EXPECT_EQ(report.WrongAnswers, example.Correct ? 0 : 5);
+        EXPECT_EQ(report.Unanswered, 0);
+    }
+}
+
+TEST(LoadProbeTest, SeesIdleConnectionsOpenAndTheServersMemory) {
+    StartedServer server;
+    ASSERT_GT(server.Port(), 0) << "the server did not start";
+    probe::IdleOptions options;
+    options.Server.Port = server.Port();
+    options.Connections = 50;
+    options.Hold = 300ms;
+    options.Pids = {server.Pid()};
+    const probe::IdleReport report = probe::RunIdle(options);
+    SCOPED_TRACE(probe::ToJson(report));
+    EXPECT_EQ(report.Answered, 50);
+    EXPECT_EQ(report.OpenAfterHold, 50);
+    EXPECT_TRUE(report.FreshAnswered);
+    ASSERT_TRUE(report.RssKib.has_value());
+    EXPECT_GT(*report.RssKib, 0);
+}
 
 class SlowClientTest : public testing::Test {
 protected:
