@@ -195,6 +195,8 @@ class Nginx:
         # Workers as the current user: as root nginx would switch them to "nobody".
         user = f"user {pwd.getpwuid(os.geteuid()).pw_name};" if os.geteuid() == 0 else ""
         _, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+        if hard == resource.RLIM_INFINITY:
+            hard = 65536
         (root / "nginx.conf").write_text(f"""
 {user}
 worker_processes auto;
