@@ -343,7 +343,8 @@ def data_server_notes(results):
     notes = []
     for label, result in results.items():
         trickle, idle = result["trickle"], result["idle"]
-        latency = trickle["latency_ms"]
+        latency = {key: "-" if value is None else value
+                   for key, value in trickle["latency_ms"].items()}
         notes.append(
             f"{label}: trickle {trickle['established']} of {trickle['connections']} "
             f"connected, {trickle['answered']} answered at all (p50 {latency['p50']} ms, "
