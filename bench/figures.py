@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Runs the performance figures side by side with their anchors and prints one table.
 
-    bench/figures.py BUILD_DIR [--runs N] [--wrk-seconds S]
+    bench/figures.py BUILD_DIR [--runs N] [--wrk-seconds S] [--engines] [--server-only]
 
 Start-up and memory: the program and bench/bare_window.cpp as processes, offscreen, with
 VRK_EXIT_AFTER_STARTUP=1, alternating, medians. Result entry, statistics and refresh:
-the Google Benchmark program vrk_desktop_bench. Data server: wrk against vrk-dataserver
-and against nginx serving the same answer bytes as static files.
+the Google Benchmark program vrk_desktop_bench. Data server: wrk, 600 trickling
+connections and 10,000 idle keep-alive connections (tests/support/load_probe.cpp)
+against vrk-dataserver and against nginx serving the same answer bytes as static files,
+case by case, each server started afresh with the descriptor limit raised. --engines
+adds the libevent prototype (bench/engines/libevent_server.cpp) for the engine
+comparison, with one event loop and with one per core; its rows do not decide the exit
+code.
 """
 
 import argparse
@@ -14,6 +19,7 @@ import json
 import os
 import pwd
 import re
+import resource
 import shutil
 import socket
 import statistics
@@ -98,15 +104,21 @@ def desktop_benchmarks(build):
     return result
 
 
-def start_dataserver(build):
-    server = subprocess.Popen(
-        [str(build / "server" / "vrk-dataserver"), "--data", str(DATA), "--listen",
-         "127.0.0.1:0"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+def raise_descriptor_limit():
+    """In the child before exec: 10,000 connections need more descriptors than 1024."""
+    _, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
+
+
+def start_listening(command):
+    """A server that prints "listening on http://HOST:PORT" first; the process and port."""
+    server = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              text=True, preexec_fn=raise_descriptor_limit)
     line = server.stdout.readline()
     match = re.search(r":(\d+)$", line.strip())
     if not match:
         server.kill()
-        sys.exit("vrk-dataserver did not start")
+        sys.exit(f"{command[0]} did not start")
     return server, int(match.group(1))
 
 
@@ -119,16 +131,19 @@ def fetch(port, path):
 
 
 def wrk(port, seconds, path):
+    """Requests per second and the 99th percentile latency in ms."""
     out = subprocess.run(
-        [b"wrk", b"-t2", b"-c100", f"-d{seconds}s".encode(), b"-H", b"User-Agent: " + AGENT,
-         f"http://127.0.0.1:{port}{path}".encode()],
+        [b"wrk", b"-t2", b"-c100", f"-d{seconds}s".encode(), b"--latency", b"-H",
+         b"User-Agent: " + AGENT, f"http://127.0.0.1:{port}{path}".encode()],
         check=True, capture_output=True).stdout.decode("latin-1")
     if "Non-2xx" in out or "Socket errors" in out:
         print(out, file=sys.stderr)
-    match = re.search(r"Requests/sec:\s+([\d.]+)", out)
-    if not match:
-        sys.exit("wrk printed no rate:\n" + out)
-    return float(match.group(1))
+    rate = re.search(r"Requests/sec:\s+([\d.]+)", out)
+    p99 = re.search(r"^\s*99%\s+([\d.]+)(us|ms|s)\s*$", out, re.MULTILINE)
+    if not rate or not p99:
+        sys.exit("wrk printed no rate or latency:\n" + out)
+    return float(rate.group(1)), float(p99.group(1)) * {"us": 1e-3, "ms": 1.0,
+                                                        "s": 1e3}[p99.group(2)]
 
 
 def stop(process):
@@ -140,32 +155,56 @@ def stop(process):
         process.wait()
 
 
-def data_server_rates(build, seconds):
-    """Requests per second of vrk-dataserver and of nginx with the same answer bytes."""
-    path = SEASON_PATH + "?l=1&ui=0"
-    server, port = start_dataserver(build)
-    root = Path(tempfile.mkdtemp(prefix="vrk-bench-nginx-"))
-    nginx = None
-    try:
+class ListeningServer:
+    """vrk-dataserver or another engine with its command line."""
+
+    def __init__(self, label, command):
+        self.label = label
+        self.command = command
+        self.process = None
+
+    def start(self):
+        self.process, port = start_listening(self.command)
+        return port
+
+    def pids(self):
+        return [self.process.pid]
+
+    def stop(self):
+        stop(self.process)
+
+
+class Nginx:
+    """nginx serving the server's answer bytes as static files."""
+
+    label = "nginx"
+
+    def __init__(self, root, answers, content_type):
+        self.root = root
+        self.process = None
         season = root / "html" / "season"
         season.mkdir(parents=True)
-        content_type = None
-        for league in range(1, 9):
-            body, content_type = fetch(port, f"{SEASON_PATH}?l={league}&ui=0")
-            if len(body) < 1000:
-                sys.exit(f"league {league}: no season answer ({body[:40]!r})")
+        for league, body in answers.items():
             (season / f"{league}.txt").write_bytes(body)
-        nginx_port = free_port()
         (root / "logs").mkdir()
+        self.content_type = content_type
+
+    def start(self):
+        root = self.root
+        port = free_port()
         # Workers as the current user: as root nginx would switch them to "nobody".
         user = f"user {pwd.getpwuid(os.geteuid()).pw_name};" if os.geteuid() == 0 else ""
+        _, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+        if hard == resource.RLIM_INFINITY:
+            hard = 65536
         (root / "nginx.conf").write_text(f"""
 {user}
 worker_processes auto;
+worker_rlimit_nofile {hard};
 daemon off;
 pid {root}/nginx.pid;
 error_log {root}/logs/error.log;
-events {{ worker_connections 1024; }}
+events {{ worker_connections 20000; }}
 http {{
     access_log off;
     client_body_temp_path {root}/tmp;
@@ -174,52 +213,151 @@ http {{
     uwsgi_temp_path {root}/tmp;
     scgi_temp_path {root}/tmp;
     server {{
-        listen 127.0.0.1:{nginx_port};
+        listen 127.0.0.1:{port} backlog=1024;
         root {root}/html;
         location = {SEASON_PATH} {{
-            default_type "{content_type}";
+            default_type "{self.content_type}";
             try_files /season/$arg_l.txt =404;
         }}
     }}
 }}
 """)
-        nginx = subprocess.Popen(["nginx", "-p", str(root), "-c", str(root / "nginx.conf"),
-                                  "-e", str(root / "logs" / "error.log")],
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.process = subprocess.Popen(
+            ["nginx", "-p", str(root), "-c", str(root / "nginx.conf"), "-e",
+             str(root / "logs" / "error.log")], stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, preexec_fn=raise_descriptor_limit)
+        expected = (root / "html" / "season" / "1.txt").read_bytes()
         for _ in range(50):
             try:
-                if fetch(nginx_port, path)[0] == (season / "1.txt").read_bytes():
-                    break
+                if fetch(port, SEASON_PATH + "?l=1&ui=0")[0] == expected and self.pids():
+                    return port
             except OSError:
                 pass
             time.sleep(0.1)
-        else:
-            sys.exit("nginx did not serve the answer")
-        ours = wrk(port, seconds, path)
-        anchor = wrk(nginx_port, seconds, path)
-        return ours, anchor
+        sys.exit("nginx did not serve the answer")
+
+    def pids(self):
+        """The worker processes: they hold the connections."""
+        master = self.process.pid
+        children = Path(f"/proc/{master}/task/{master}/children").read_text().split()
+        return [int(pid) for pid in children]
+
+    def stop(self):
+        stop(self.process)
+
+
+def probe(build, mode, port, *options):
+    out = subprocess.run([str(build / "tests" / "vrk_load_probe"), mode, "--port", str(port),
+                          *map(str, options)], check=True, capture_output=True,
+                         text=True, preexec_fn=raise_descriptor_limit).stdout
+    return json.loads(out)
+
+
+TRICKLERS = 600
+TRICKLE_REQUESTS = 100
+IDLERS = 10000
+IDLE_HOLD_S = 2
+
+
+def data_server_figures(build, seconds, engines):
+    """wrk, trickle and idle figures of nginx and each engine, case by case, each engine
+    started afresh for each case."""
+    path = SEASON_PATH + "?l=1&ui=0"
+    dataserver = [str(build / "server" / "vrk-dataserver"), "--data", str(DATA), "--listen",
+                  "127.0.0.1:0"]
+    setup, port = start_listening(dataserver)
+    answers = {}
+    try:
+        for league in range(1, 9):
+            body, content_type = fetch(port, f"{SEASON_PATH}?l={league}&ui=0")
+            if len(body) < 1000:
+                sys.exit(f"league {league}: no season answer ({body[:40]!r})")
+            answers[league] = body
     finally:
-        stop(server)
-        if nginx is not None:
-            stop(nginx)
+        stop(setup)
+
+    root = Path(tempfile.mkdtemp(prefix="vrk-bench-nginx-"))
+    servers = [Nginx(root, answers, content_type),
+               ListeningServer("vrk-dataserver", dataserver)]
+    if engines:
+        # One loop as the server would run, and one per core as nginx runs here.
+        for loops in (1, os.cpu_count()):
+            label = "libevent prototype" + (f", {loops} loops" if loops > 1 else "")
+            servers.append(ListeningServer(label, [
+                str(build / "bench" / "vrk_libevent_server"), "--data", str(DATA),
+                "--listen", "127.0.0.1:0", "--loops", str(loops)]))
+    cases = {
+        "wrk": lambda server, port: wrk(port, seconds, path),
+        "trickle": lambda server, port: probe(build, "trickle", port, "--connections",
+                                              TRICKLERS, "--requests", TRICKLE_REQUESTS),
+        "idle": lambda server, port: probe(
+            build, "idle", port, "--connections", IDLERS, "--hold-s", IDLE_HOLD_S,
+            "--setup-s", 20, *[word for pid in server.pids() for word in ("--pid", pid)]),
+    }
+    results = {server.label: {} for server in servers}
+    try:
+        for case, measure in cases.items():
+            for server in servers:
+                port = server.start()
+                try:
+                    results[server.label][case] = measure(server, port)
+                finally:
+                    server.stop()
+                # Let the closed connections of one run leave the kernel's tables.
+                time.sleep(1)
+    finally:
         shutil.rmtree(root, ignore_errors=True)
+    return results
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("build", type=Path)
-    parser.add_argument("--runs", type=int, default=15)
-    parser.add_argument("--wrk-seconds", type=int, default=10)
-    args = parser.parse_args()
-    build = args.build.resolve()
+def data_server_rows(results, label, add):
+    """The four data server rows of one engine beside nginx."""
+    ours, anchor = results[label], results["nginx"]
+    prefix = "" if label == "vrk-dataserver" else f"[{label}] "
+    rate, nginx_rate = ours["wrk"][0], anchor["wrk"][0]
+    add(prefix + "Data server, requests/s (wrk -t2 -c100)", f"{rate:.0f}/s",
+        f"{nginx_rate:.0f}/s nginx", rate / nginx_rate, ">= 1.0 x", rate >= nginx_rate)
+    p99, nginx_p99 = ours["wrk"][1], anchor["wrk"][1]
+    add(prefix + "Data server, p99 latency (wrk -t2 -c100)", f"{p99:.2f} ms",
+        f"{nginx_p99:.2f} ms nginx", p99 / nginx_p99, "<= 2 x", p99 <= 2 * nginx_p99)
 
-    rows = []  # figure, ours, anchor, ratio, budget text, passed
+    def share(trickle):
+        return 100.0 * trickle["answered_in_time"] / trickle["requests"]
 
-    def add(figure, ours, anchor, ratio, budget, passed):
-        rows.append((figure, ours, anchor, f"{ratio:.2f}", budget,
-                     "ok" if passed else "MISSED"))
+    trickle, nginx_trickle = ours["trickle"], anchor["trickle"]
+    add(prefix + f"{TRICKLERS} trickling connections: season requests answered within 1 s",
+        f"{trickle['answered_in_time']} of {trickle['requests']} ({share(trickle):.0f} %)",
+        f"{share(nginx_trickle):.0f} % nginx", share(trickle) / max(share(nginx_trickle), 1),
+        ">= 99 %", share(trickle) >= 99)
+    idle, nginx_idle = ours["idle"], anchor["idle"]
+    held = idle["open_after_hold"] >= 0.99 * IDLERS and idle["fresh_answered"]
+    rss = idle["rss_kib"] / 1024
+    nginx_rss = nginx_idle["rss_kib"] / 1024
+    add(prefix + f"{IDLERS:,} idle keep-alive connections: server RSS",
+        f"{rss:.1f} MiB, {idle['open_after_hold']} held",
+        f"{nginx_rss:.1f} MiB nginx workers, {nginx_idle['open_after_hold']} held",
+        rss / nginx_rss, "< 64 MiB, all held", held and rss < 64)
 
-    times, memory = startup_and_memory(build, args.runs)
+
+def data_server_notes(results):
+    notes = []
+    for label, result in results.items():
+        trickle, idle = result["trickle"], result["idle"]
+        latency = {key: "-" if value is None else value
+                   for key, value in trickle["latency_ms"].items()}
+        notes.append(
+            f"{label}: trickle {trickle['established']} of {trickle['connections']} "
+            f"connected, {trickle['answered']} answered at all (p50 {latency['p50']} ms, "
+            f"p99 {latency['p99']} ms), {trickle['cuts']} trickling connections cut in "
+            f"{trickle['window_s']} s; idle {idle['answered']} of {idle['connections']} "
+            f"answered in {idle['setup_s']} s, {idle['open_after_hold']} open after "
+            f"{IDLE_HOLD_S} s, a fresh request "
+            f"{'answered' if idle['fresh_answered'] else 'NOT answered'}")
+    return notes
+
+
+def desktop_figures(build, runs, add, notes):
+    times, memory = startup_and_memory(build, runs)
     ratio = times["vrk"] / times["bare"]
     add("Start-up to first table (process, median)", f"{times['vrk'] * 1e3:.0f} ms",
         f"{times['bare'] * 1e3:.0f} ms bare window", ratio, "<= 1.3 x", ratio <= 1.3)
@@ -228,7 +366,6 @@ def main():
         f"{memory['bare'] / 1024:.1f} MiB bare window", ratio, "<= 1.3 x", ratio <= 1.3)
 
     bench = desktop_benchmarks(build)
-    notes = []
     for name, figure, budget in [("BM_ApplyResult", "Result entry (apply + redraw + save)", 5.0),
                                  ("BM_OpenStatisticsWindow", "Statistics window, first chart",
                                   30.0),
@@ -241,22 +378,49 @@ def main():
             notes.append(f"{figure}: {bench[name + '/file:0']:.2f} ms with the settings "
                          f"in memory instead of the file")
 
-    ours, anchor = data_server_rates(build, args.wrk_seconds)
-    ratio = ours / anchor
-    add("Data server, requests/s (wrk -t2 -c100)", f"{ours:.0f}/s", f"{anchor:.0f}/s nginx",
-        ratio, ">= 0.5 x", ratio >= 0.5)
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build", type=Path)
+    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--wrk-seconds", type=int, default=10)
+    parser.add_argument("--engines", action="store_true",
+                        help="also the libevent prototype (bench/engines), for the engine "
+                             "comparison; its rows do not decide the exit code")
+    parser.add_argument("--server-only", action="store_true",
+                        help="only the data server figures")
+    args = parser.parse_args()
+    build = args.build.resolve()
+
+    rows = []  # figure, ours, anchor, ratio, budget text, verdict, decides the exit code
+
+    def add(figure, ours, anchor, ratio, budget, passed, decides=True):
+        rows.append((figure, ours, anchor, f"{ratio:.2f}", budget,
+                     "ok" if passed else "MISSED", decides))
+
+    notes = []
+    if not args.server_only:
+        desktop_figures(build, args.runs, add, notes)
+
+    results = data_server_figures(build, args.wrk_seconds, args.engines)
+    for label in results:
+        if label != "nginx":
+            data_server_rows(results, label,
+                             lambda *row: add(*row, decides=label == "vrk-dataserver"))
+    notes += data_server_notes(results)
 
     header = ("figure", "ours", "anchor", "ratio", "budget", "verdict")
-    widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
+    table = [row[:6] for row in rows]
+    widths = [max(len(str(r[i])) for r in table + [header]) for i in range(len(header))]
     line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
     print(line(header))
     print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-    for row in rows:
+    for row in table:
         print(line(row))
     print()
     for note in notes:
         print(note)
-    return 0 if all(r[5] == "ok" for r in rows) else 1
+    return 0 if all(r[5] == "ok" for r in rows if r[6]) else 1
 
 
 if __name__ == "__main__":

@@ -28,6 +28,7 @@ VRK_BUILD_PACKAGES=(
     libboost-dev
     # The tests' HTTP client.
     libcpp-httplib-dev
+    libevent-dev
     fonts-liberation
     python3
 )
