@@ -26,6 +26,7 @@ VRK_BUILD_PACKAGES=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libcpp-httplib-dev
+    libgif-dev
     fonts-liberation
     python3
 )
@@ -36,6 +37,8 @@ VRK_TEST_PACKAGES=(
     wrk
     poppler-utils
     chromium
+    # Checks the web host's pages.
+    tidy
     # The package test: dpkg-shlibdeps, icon sizes, desktop entry and AppStream checks.
     dpkg-dev file desktop-file-utils appstream
 )

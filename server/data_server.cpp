@@ -16,18 +16,24 @@
 namespace vrk {
 namespace {
 
-std::optional<std::string> AgentOf(const httplib::Request& request) {
-    if (!request.has_header("User-Agent")) {
+std::optional<std::string> HeaderOf(const httplib::Request& request, const char* name) {
+    if (!request.has_header(name)) {
         return std::nullopt;
     }
-    return request.get_header_value("User-Agent");
+    return request.get_header_value(name);
+}
+
+std::optional<std::string> AgentOf(const httplib::Request& request) {
+    return HeaderOf(request, "User-Agent");
 }
 
 } // namespace
 
 struct DataServer::Impl {
-    Impl(std::filesystem::path dataFolder, LogSink logSink, ServerLimits serverLimits)
-        : log(std::move(logSink)), limits(serverLimits), store(std::move(dataFolder)) {}
+    Impl(std::filesystem::path dataFolder, LogSink logSink, ServerLimits serverLimits,
+         std::filesystem::path webFolder)
+        : log(std::move(logSink)), limits(serverLimits),
+          store(std::move(dataFolder), std::move(webFolder)) {}
 
     void Configure();
     void Answer(const httplib::Request& request, httplib::Response& response);
@@ -91,11 +97,26 @@ void DataServer::Impl::Configure() {
 
 void DataServer::Impl::Answer(const httplib::Request& request, httplib::Response& response) {
     const std::optional<std::string> agent = AgentOf(request);
+    const std::optional<std::string> ifNoneMatch = HeaderOf(request, "If-None-Match");
+    const std::optional<std::string> ifModifiedSince = HeaderOf(request, "If-Modified-Since");
     // One copy per request: the whole answer comes from one answer set.
     const std::shared_ptr<const Answers> answers = store.Current();
-    const Reply reply = AnswerRequest(*answers, request.path, request.params, agent);
+    const Reply reply = AnswerRequest(*answers, request.path, request.params,
+                                      {agent, ifNoneMatch, ifModifiedSince});
     response.status = reply.Status;
-    response.set_content(reply.Body.data(), reply.Body.size(), std::string(reply.ContentType));
+    for (std::string_view lines = reply.ExtraHeaders; !lines.empty();) {
+        const std::size_t end = lines.find("\r\n");
+        const std::string_view line = lines.substr(0, end);
+        const std::size_t colon = line.find(": ");
+        if (colon != std::string_view::npos) {
+            response.set_header(std::string(line.substr(0, colon)),
+                                std::string(line.substr(colon + 2)));
+        }
+        lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 2);
+    }
+    if (reply.Status != 304) {
+        response.set_content(reply.Body.data(), reply.Body.size(), std::string(reply.ContentType));
+    }
     log(RequestLogLine(LocalTimeNow(), request.target, reply.Kind, agent));
 }
 
@@ -116,8 +137,10 @@ void DataServer::Impl::Watch(std::stop_token stop) {
     }
 }
 
-DataServer::DataServer(std::filesystem::path dataFolder, LogSink log, ServerLimits limits)
-    : impl_(std::make_unique<Impl>(std::move(dataFolder), std::move(log), limits)) {
+DataServer::DataServer(std::filesystem::path dataFolder, LogSink log, ServerLimits limits,
+                       std::filesystem::path webFolder)
+    : impl_(std::make_unique<Impl>(std::move(dataFolder), std::move(log), limits,
+                                   std::move(webFolder))) {
     impl_->Configure();
     impl_->watcher =
         std::jthread([impl = impl_.get()](std::stop_token stop) { impl->Watch(stop); });

@@ -1,5 +1,5 @@
-// vrk-dataserver [--data DIR] [--listen HOST:PORT] [--tcp HOST:PORT]: serves the season data
-// of VRK 19/20.
+// vrk-dataserver [--data DIR] [--web DIR] [--listen HOST:PORT] [--tcp HOST:PORT]: serves the
+// season data of VRK 19/20 and its web pages.
 
 #include "data_server.h"
 #include "options.h"
@@ -45,14 +45,19 @@ int main(int argc, char** argv) {
     }
     vrk::ServerOptions options = *parsed.Options;
     std::error_code error;
-    if (options.DataFolder.empty()) {
+    if (options.DataFolder.empty() || options.WebFolder.empty()) {
         // /proc/self/exe names the program wherever it was started from; argv[0] may be
         // a bare name found through PATH.
         std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
         if (error) {
             executable = std::filesystem::absolute(argv[0], error);
         }
-        options.DataFolder = vrk::DefaultDataFolder(executable);
+        if (options.DataFolder.empty()) {
+            options.DataFolder = vrk::DefaultDataFolder(executable);
+        }
+        if (options.WebFolder.empty()) {
+            options.WebFolder = vrk::DefaultWebFolder(executable);
+        }
     }
     if (!std::filesystem::is_directory(options.DataFolder, error)) {
         std::cerr << "Datenordner nicht gefunden / data folder not found: "
@@ -70,7 +75,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    vrk::DataServer server(options.DataFolder, WriteLogLine);
+    vrk::DataServer server(options.DataFolder, WriteLogLine, {}, options.WebFolder);
     const int port = server.Bind(options.Host, options.Port);
     if (port < 0) {
         std::cerr << "Kann nicht lauschen / cannot listen on "

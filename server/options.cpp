@@ -6,6 +6,7 @@ namespace vrk {
 namespace {
 
 constexpr std::string_view DataOption = "--data";
+constexpr std::string_view WebOption = "--web";
 constexpr std::string_view ListenOption = "--listen";
 constexpr std::string_view TcpOption = "--tcp";
 
@@ -58,6 +59,10 @@ std::filesystem::path DefaultDataFolder(const std::filesystem::path& executable)
         .lexically_normal();
 }
 
+std::filesystem::path DefaultWebFolder(const std::filesystem::path& executable) {
+    return (executable.parent_path() / ".." / "share" / "vrk1920" / "web").lexically_normal();
+}
+
 std::string ListenUrl(std::string_view host, int port, std::string_view scheme) {
     std::string url(scheme);
     url += "://";
@@ -76,6 +81,7 @@ std::string ListenUrl(std::string_view host, int port, std::string_view scheme) 
 ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
     ServerOptions options;
     bool haveData = false;
+    bool haveWeb = false;
     bool haveListen = false;
     bool haveTcp = false;
     for (std::size_t k = 0; k < arguments.size(); ++k) {
@@ -92,7 +98,7 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
-        if (name != DataOption && name != ListenOption && name != TcpOption) {
+        if (name != DataOption && name != WebOption && name != ListenOption && name != TcpOption) {
             return Failure("Unbekannte Angabe / unknown option: " + std::string(argument));
         }
         if (!value) {
@@ -101,7 +107,10 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
             }
             value = arguments[++k];
         }
-        bool& seen = name == DataOption ? haveData : name == ListenOption ? haveListen : haveTcp;
+        bool& seen = name == DataOption     ? haveData
+                     : name == WebOption    ? haveWeb
+                     : name == ListenOption ? haveListen
+                                            : haveTcp;
         if (seen) {
             return Failure("Doppelte Angabe / repeated option: " + std::string(name));
         }
@@ -111,6 +120,13 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
                 return Failure("Leerer Ordner / empty folder: " + std::string(DataOption));
             }
             options.DataFolder = std::filesystem::path(std::string(*value));
+            continue;
+        }
+        if (name == WebOption) {
+            if (value->empty()) {
+                return Failure("Leerer Ordner / empty folder: " + std::string(WebOption));
+            }
+            options.WebFolder = std::filesystem::path(std::string(*value));
             continue;
         }
         const std::optional<ListenAddress> address = ParseListenAddress(*value);
@@ -130,7 +146,8 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
 }
 
 std::string UsageText() {
-    return "Aufruf / usage: vrk-dataserver [--data ORDNER] [--listen HOST:PORT] [--tcp HOST:PORT]\n"
+    return "Aufruf / usage: vrk-dataserver [--data ORDNER] [--web ORDNER] [--listen HOST:PORT]\n"
+           "                               [--tcp HOST:PORT]\n"
            "\n"
            "Stellt die Saisondaten von VRK 19/20 über HTTP bereit.\n"
            "Serves the season data of VRK 19/20 over HTTP.\n"
@@ -138,6 +155,8 @@ std::string UsageText() {
            "  --data ORDNER       Ordner mit liga1.txt ... liga8.txt, version.txt,\n"
            "                      history.txt, download.txt, news.txt\n"
            "                      folder holding the data files\n"
+           "  --web ORDNER        Bilder der Internetseiten (Vorgabe: neben den Saisondaten)\n"
+           "                      pictures of the web pages (default: beside the season)\n"
            "  --listen HOST:PORT  Adresse (Vorgabe 127.0.0.1:8019, PORT 0: ein freier Port)\n"
            "                      address (default 127.0.0.1:8019, PORT 0: a free port)\n"
            "  --tcp HOST:PORT     auch die Saison einer Liga über TCP (ein Byte 1..8)\n"
