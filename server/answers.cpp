@@ -144,19 +144,20 @@ Reply WebReply(AnswerKind kind, const std::optional<WebResource>& page,
     return WebReply(kind, *page, headers);
 }
 
-// "/" alone is the homepage; "/?s=report" and "/?s=download" the other two pages.
+// "/" is the homepage; "/?s=report" and "/?s=download" the other two pages. Other
+// parameters (a link tracker's, a cache breaker) change nothing.
 Reply PageReply(const Answers& answers, const QueryParameters& query,
                 const RequestHeaders& headers) {
-    if (query.empty()) {
+    const std::string key(PageKey);
+    const std::size_t names = query.count(key);
+    if (names == 0) {
         return WebReply(AnswerKind::Homepage, answers.Homepage, headers);
     }
-    if (query.size() != 1 || query.begin()->first != PageKey) {
-        return NotFound();
-    }
-    if (query.begin()->second == ReportPageName) {
+    const std::string& name = query.find(key)->second;
+    if (names == 1 && name == ReportPageName) {
         return WebReply(AnswerKind::ReportPage, answers.ReportPage, headers);
     }
-    if (query.begin()->second == DownloadPageName) {
+    if (names == 1 && name == DownloadPageName) {
         return WebReply(AnswerKind::DownloadPage, answers.DownloadPage, headers);
     }
     return NotFound();

@@ -207,7 +207,7 @@ TEST_F(DataServerAnswers, UnknownAndMalformedRequests) {
         {"/vrk/ud/news1920.php?x=1", 400},
         {"/?s=0", 404},
         {"/?s=report&s=download", 404},
-        {"/?x=report", 404},
+        {"/?s=", 404},
         {"/index.html", 404},
         {"/i/", 404},
         {"/i/t/a/0.gif", 404},

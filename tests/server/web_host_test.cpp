@@ -122,6 +122,9 @@ TEST_F(WebHost, PagesSayWhatTheyAreFor) {
         {"/?s=download",
          AnswerKind::DownloadPage,
          {"Debian-Paket", "cpack -G DEB", "apt install", "Neueste Version: <strong>2.5.0"}},
+        // Parameters the pages do not know change nothing.
+        {"/?fbclid=x1", AnswerKind::Homepage, {"Versionsgeschichte"}},
+        {"/?x=1&s=report", AnswerKind::ReportPage, {"Fehler melden"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Target);
