@@ -66,6 +66,12 @@ int main(int argc, char** argv) {
         return ExitUsage;
     }
 
+    if (!std::filesystem::is_directory(options.WebFolder, error)) {
+        // The pages still work; their pictures and the fragments' pictures answer 404.
+        std::cerr << "Bilderordner nicht gefunden / picture folder not found: "
+                  << options.WebFolder.string() << '\n';
+    }
+
     // Blocked before any thread starts, so every thread inherits the mask and only
     // the signal thread below receives them.
     sigset_t stopSignals;
