@@ -16,6 +16,11 @@ endif()
 
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/data/season-2019-20/"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/vrk1920/season-2019-20")
+# The web host's pictures, rendered by the build; vrk-dataserver finds them beside the
+# season.
+if(TARGET vrk_web_folder)
+  install(DIRECTORY "${VRK_WEB_FOLDER}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/vrk1920/web")
+endif()
 install(FILES "${VRK_RESOURCES}/${VRK_APP_ID}.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${VRK_RESOURCES}/${VRK_APP_ID}.metainfo.xml"

@@ -59,8 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int favourite =
         pieces[3].empty() ? -1 : static_cast<unsigned char>(pieces[3][0]) % 22 - 1;
     const vrk::Date today{std::chrono::year{2019}, std::chrono::month{8}, std::chrono::day{20}};
-    for (const std::string& html : {vrk::BuildTableHtml(*matches, 0, 0, favourite, today),
-                                    vrk::BuildMatchdayHtml(*matches, 0, 0, favourite)}) {
+    constexpr std::string_view server = "http://127.0.0.1:8019";
+    for (const std::string& html : {vrk::BuildTableHtml(*matches, 0, 0, favourite, today, server),
+                                    vrk::BuildMatchdayHtml(*matches, 0, 0, favourite, server)}) {
         if (!WellFormed(html)) {
             std::abort();
         }

@@ -14,8 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     query.emplace(std::string(pieces[3]), std::string(pieces[4]));
     const std::optional<std::string_view> agent =
         pieces[5].empty() ? std::nullopt : std::optional<std::string_view>(pieces[5]);
-    const vrk::Reply reply = vrk::AnswerRequest(answers, pieces[0], query, agent);
-    if (reply.Status != 200 && reply.Status != 400 && reply.Status != 404) {
+    // The last piece also serves as both validators a browser sends back.
+    const vrk::RequestHeaders headers{agent, agent, agent};
+    const vrk::Reply reply = vrk::AnswerRequest(answers, pieces[0], query, headers);
+    if (reply.Status != 200 && reply.Status != 304 && reply.Status != 400 && reply.Status != 404) {
         std::abort();
     }
     // The season files must also read whatever bytes they hold.

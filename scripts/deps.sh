@@ -29,6 +29,7 @@ VRK_BUILD_PACKAGES=(
     # The tests' HTTP client.
     libcpp-httplib-dev
     libevent-dev
+    libgif-dev
     fonts-liberation
     python3
 )
@@ -39,6 +40,8 @@ VRK_TEST_PACKAGES=(
     wrk
     poppler-utils
     chromium
+    # Checks the web host's pages.
+    tidy
     # The package test: dpkg-shlibdeps, icon sizes, desktop entry and AppStream checks.
     dpkg-dev file desktop-file-utils appstream
 )

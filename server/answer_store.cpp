@@ -33,10 +33,11 @@ std::vector<std::filesystem::path> DataFiles(const std::filesystem::path& folder
 
 } // namespace
 
-AnswerStore::AnswerStore(std::filesystem::path dataFolder) : folder_(std::move(dataFolder)) {
+AnswerStore::AnswerStore(std::filesystem::path dataFolder, std::filesystem::path webFolder)
+    : folder_(std::move(dataFolder)), webFolder_(std::move(webFolder)) {
     stamp_ = TakeStamp();
     recent_ = IsRecent(stamp_);
-    current_ = std::make_shared<const Answers>(LoadAnswers(folder_));
+    current_ = std::make_shared<const Answers>(LoadAnswers(folder_, webFolder_));
 }
 
 std::shared_ptr<const Answers> AnswerStore::Current() const {
@@ -53,7 +54,8 @@ bool AnswerStore::Refresh() {
     // The stamp is taken before reading: a change during the read shows at the next look.
     recent_ = IsRecent(stamp);
     stamp_ = std::move(stamp);
-    auto answers = std::make_shared<const Answers>(LoadAnswers(folder_));
+    // The web folder changes only with a new installation; it is read again with the data.
+    auto answers = std::make_shared<const Answers>(LoadAnswers(folder_, webFolder_));
     // Only Refresh replaces current_, so reading it needs no lock here.
     if (*answers == *current_) {
         return false;

@@ -16,7 +16,8 @@ namespace vrk {
 
 class AnswerStore {
 public:
-    explicit AnswerStore(std::filesystem::path dataFolder);
+    // webFolder holds the web host's pictures; empty for none.
+    explicit AnswerStore(std::filesystem::path dataFolder, std::filesystem::path webFolder = {});
 
     // The answers of the last look at the folder; take it once per request.
     std::shared_ptr<const Answers> Current() const;
@@ -43,6 +44,7 @@ private:
     static bool IsRecent(const FolderStamp& stamp);
 
     std::filesystem::path folder_;
+    std::filesystem::path webFolder_;
     std::mutex refreshMutex_; // one Refresh at a time
     FolderStamp stamp_;
     bool recent_ = false;

@@ -3,7 +3,10 @@
 #include "core/net/protocol.h"
 #include "core/season/cp1252.h"
 #include "core/season/text_coding.h"
+#include "pages.h"
+#include "web_resources.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -112,18 +115,52 @@ std::string ErrorPage(std::string_view title, std::string_view utf8Explanation) 
 }
 
 Reply NotFound() {
-    return {404, AnswerKind::NotFound, NotFoundPage(), PageContentType};
+    return {404, AnswerKind::NotFound, NotFoundPage(), PageContentType, NoStoreHeaders};
 }
 
 Reply TextReply(AnswerKind kind, const std::optional<std::string>& text) {
     if (!text) {
         return NotFound();
     }
-    return {200, kind, *text, TextContentType};
+    return {200, kind, *text, TextContentType, NoStoreHeaders};
 }
 
 Reply BadRequest() {
-    return {400, AnswerKind::BadRequest, BadRequestPage(), PageContentType};
+    return {400, AnswerKind::BadRequest, BadRequestPage(), PageContentType, NoStoreHeaders};
+}
+
+Reply WebReply(AnswerKind kind, const WebResource& resource, const RequestHeaders& headers) {
+    if (IsNotModified(resource, headers)) {
+        return {304, AnswerKind::NotModified, {}, {}, resource.Headers};
+    }
+    return {200, kind, resource.Body, resource.ContentType, resource.Headers};
+}
+
+Reply WebReply(AnswerKind kind, const std::optional<WebResource>& page,
+               const RequestHeaders& headers) {
+    if (!page) {
+        return NotFound();
+    }
+    return WebReply(kind, *page, headers);
+}
+
+// "/" is the homepage; "/?s=report" and "/?s=download" the other two pages. Other
+// parameters (a link tracker's, a cache breaker) change nothing.
+Reply PageReply(const Answers& answers, const QueryParameters& query,
+                const RequestHeaders& headers) {
+    const std::string key(PageKey);
+    const std::size_t names = query.count(key);
+    if (names == 0) {
+        return WebReply(AnswerKind::Homepage, answers.Homepage, headers);
+    }
+    const std::string& name = query.find(key)->second;
+    if (names == 1 && name == ReportPageName) {
+        return WebReply(AnswerKind::ReportPage, answers.ReportPage, headers);
+    }
+    if (names == 1 && name == DownloadPageName) {
+        return WebReply(AnswerKind::DownloadPage, answers.DownloadPage, headers);
+    }
+    return NotFound();
 }
 
 bool IsClientAgent(std::optional<std::string_view> agent) {
@@ -134,7 +171,7 @@ bool IsClientAgent(std::optional<std::string_view> agent) {
 Reply SeasonReply(const Answers& answers, const QueryParameters& query,
                   std::optional<std::string_view> agent) {
     if (!IsClientAgent(agent)) {
-        return {200, AnswerKind::Blocked, CodedBlockedClient(), TextContentType};
+        return {200, AnswerKind::Blocked, CodedBlockedClient(), TextContentType, SeasonHeaders};
     }
     const auto league = query.find(std::string(LeagueKey));
     const auto version = query.find(std::string(DataVersionKey));
@@ -155,9 +192,9 @@ Reply SeasonReply(const Answers& answers, const QueryParameters& query,
         return NotFound();
     }
     if (*clientVersion == answer->DataVersion) {
-        return {200, AnswerKind::NoNewData, CodedNoNewData(), TextContentType};
+        return {200, AnswerKind::NoNewData, CodedNoNewData(), TextContentType, SeasonHeaders};
     }
-    return {200, AnswerKind::Season, answer->Coded, TextContentType};
+    return {200, AnswerKind::Season, answer->Coded, TextContentType, SeasonHeaders};
 }
 
 Reply ProgramInfoReply(const Answers& answers, const QueryParameters& query) {
@@ -204,6 +241,16 @@ std::string_view AnswerKindName(AnswerKind kind) {
         return "not-found";
     case AnswerKind::BadRequest:
         return "bad-request";
+    case AnswerKind::Homepage:
+        return "homepage";
+    case AnswerKind::ReportPage:
+        return "report-page";
+    case AnswerKind::DownloadPage:
+        return "download-page";
+    case AnswerKind::Picture:
+        return "picture";
+    case AnswerKind::NotModified:
+        return "not-modified";
     }
     return "unknown";
 }
@@ -288,7 +335,8 @@ std::string SeasonFileName(eLiga liga) {
     return "liga" + std::to_string(liga + 1) + ".txt";
 }
 
-Answers LoadAnswers(const std::filesystem::path& dataFolder) {
+Answers LoadAnswers(const std::filesystem::path& dataFolder,
+                    const std::filesystem::path& webFolder) {
     Answers answers;
     for (int liga = 0; liga < LeagueCapacity; ++liga) {
         if (const auto bytes =
@@ -309,6 +357,38 @@ Answers LoadAnswers(const std::filesystem::path& dataFolder) {
     if (const auto bytes = ReadFileBytes(dataFolder / NewsFileName)) {
         answers.News = ToggleHighBit(FirstLineText(*bytes));
     }
+
+    answers.Pictures = LoadWebFolder(webFolder);
+    const bool anyDataFile =
+        answers.Version || answers.History || answers.Download || answers.News ||
+        std::any_of(answers.Leagues.begin(), answers.Leagues.end(),
+                    [](const std::optional<LeagueAnswer>& league) { return league.has_value(); });
+    if (!anyDataFile) {
+        return answers;
+    }
+    PageTexts texts;
+    const auto utf8 = [](const std::optional<std::string>& cp1252) -> std::optional<std::string> {
+        if (!cp1252) {
+            return std::nullopt;
+        }
+        return Cp1252ToUtf8(*cp1252);
+    };
+    texts.Version = utf8(answers.Version);
+    texts.History = utf8(answers.History);
+    if (answers.News) {
+        texts.News = Cp1252ToUtf8(ToggleHighBit(*answers.News));
+    }
+    for (const auto& [name, resource] : answers.Pictures) {
+        if (name.starts_with(PackageFolder) && name.ends_with(".deb")) {
+            texts.Packages.push_back(name);
+        }
+    }
+    answers.Homepage =
+        MakeWebResource(HomepageHtml(texts), WebPageContentType, std::nullopt, PageCacheControl);
+    answers.ReportPage =
+        MakeWebResource(ReportPageHtml(texts), WebPageContentType, std::nullopt, PageCacheControl);
+    answers.DownloadPage = MakeWebResource(DownloadPageHtml(texts), WebPageContentType,
+                                           std::nullopt, PageCacheControl);
     return answers;
 }
 
@@ -325,9 +405,12 @@ std::string_view BadRequestPage() {
 }
 
 Reply AnswerRequest(const Answers& answers, std::string_view path, const QueryParameters& query,
-                    std::optional<std::string_view> agent) {
+                    const RequestHeaders& headers) {
     if (path == SeasonDataPath) {
-        return SeasonReply(answers, query, agent);
+        return SeasonReply(answers, query, headers.Agent);
+    }
+    if (path == "/") {
+        return PageReply(answers, query, headers);
     }
     if (path == ProgramInfoPath) {
         return ProgramInfoReply(answers, query);
@@ -337,6 +420,13 @@ Reply AnswerRequest(const Answers& answers, std::string_view path, const QueryPa
             return BadRequest();
         }
         return TextReply(AnswerKind::News, answers.News);
+    }
+    // Any file of the web folder; a query (a cache breaker) does not change it.
+    if (path.starts_with('/')) {
+        const auto picture = answers.Pictures.find(path.substr(1));
+        if (picture != answers.Pictures.end()) {
+            return WebReply(AnswerKind::Picture, picture->second, headers);
+        }
     }
     return NotFound();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The data server's answers, read from the data folder and kept as finished bytes, and
-// the request handling as a plain function of path, query parameters and agent header,
-// so it runs without a socket.
+// The data server's answers, read from the data folder (and the pages and pictures of
+// the web host, from the web folder) and kept as finished bytes, and the request
+// handling as a plain function of path, query parameters and request headers, so it
+// runs without a socket.
 
 #include "core/season/league.h"
 
@@ -27,6 +28,11 @@ enum class AnswerKind {
     News,
     NotFound,
     BadRequest,
+    Homepage,
+    ReportPage,
+    DownloadPage,
+    Picture,     // a file of the web folder
+    NotModified, // 304: the client's copy of a page or picture is current
 };
 
 // "season", "no-new-data", ... as the log writes it.
@@ -41,6 +47,17 @@ struct LeagueAnswer {
     bool operator==(const LeagueAnswer&) const = default;
 };
 
+// A page or picture of the web host with its validators, ready to send.
+struct WebResource {
+    std::string Body;
+    std::string ContentType;
+    std::string ETag;                            // quoted, strong
+    std::optional<std::int64_t> ModifiedSeconds; // Unix time of Last-Modified, if sent
+    std::string Headers; // ETag, Last-Modified and Cache-Control as header lines
+
+    bool operator==(const WebResource&) const = default;
+};
+
 // Every answer the data folder gives, Windows-1252 bytes. An empty optional means the
 // file is missing and its requests answer 404.
 struct Answers {
@@ -49,6 +66,15 @@ struct Answers {
     std::optional<std::string> History;  // plain, LF line ends
     std::optional<std::string> Download; // plain
     std::optional<std::string> News;     // coded
+
+    // The web host's pages, UTF-8 HTML built from the data folder: "/", "/?s=report",
+    // "/?s=download".
+    // None when the data folder holds none of its files.
+    std::optional<WebResource> Homepage;
+    std::optional<WebResource> ReportPage;
+    std::optional<WebResource> DownloadPage;
+    // The files of the web folder by their path below it, "i/n.gif".
+    std::map<std::string, WebResource, std::less<>> Pictures;
 
     bool operator==(const Answers&) const = default;
 };
@@ -80,22 +106,36 @@ inline constexpr std::string_view HistoryFileName = "history.txt";
 inline constexpr std::string_view DownloadFileName = "download.txt";
 inline constexpr std::string_view NewsFileName = "news.txt";
 
-// All answers of the data folder.
-Answers LoadAnswers(const std::filesystem::path& dataFolder);
+// All answers of the data folder, with the pictures of the web folder (none when it is
+// empty or missing).
+Answers LoadAnswers(const std::filesystem::path& dataFolder,
+                    const std::filesystem::path& webFolder = {});
 
 // Query parameters of a request, decoded (the same type as httplib::Params).
 using QueryParameters = std::multimap<std::string, std::string>;
 
 inline constexpr std::string_view TextContentType = "text/plain; charset=windows-1252";
 inline constexpr std::string_view PageContentType = "text/html; charset=windows-1252";
+inline constexpr std::string_view WebPageContentType = "text/html; charset=utf-8";
 
-// One answer: the body points into the Answers it came from or into static storage.
+// The request headers the answers look at, as received; nothing when the request has
+// none of that name.
+struct RequestHeaders {
+    std::optional<std::string_view> Agent = std::nullopt;       // User-Agent
+    std::optional<std::string_view> IfNoneMatch = std::nullopt; // If-None-Match
+    std::optional<std::string_view> IfModifiedSince = std::nullopt;
+};
+
+// One answer: Body, ContentType and ExtraHeaders point into the Answers it came from or
+// into static storage. A 304 answer has an empty body and no content type; the engine
+// sends no body for it nor for HEAD.
 struct Reply {
     int Status = 0;
     AnswerKind Kind = AnswerKind::NotFound;
     std::string_view Body;
     std::string_view ContentType;
-    // Further header lines, finished: "Name: value\r\n" each; may be empty.
+    // Finished header lines, "Name: value\r\n" each (ETag, Last-Modified,
+    // Cache-Control); may be empty.
     std::string_view ExtraHeaders = {};
 };
 
@@ -103,9 +143,8 @@ struct Reply {
 std::string_view NotFoundPage();
 std::string_view BadRequestPage();
 
-// The answer to a GET request of the decoded path with its query parameters; agent is
-// the User-Agent header as received, empty when the request has none.
+// The answer to a GET or HEAD request of the decoded path with its query parameters.
 Reply AnswerRequest(const Answers& answers, std::string_view path, const QueryParameters& query,
-                    std::optional<std::string_view> agent);
+                    const RequestHeaders& headers);
 
 } // namespace vrk

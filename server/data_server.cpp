@@ -88,9 +88,11 @@ struct Listening {
 } // namespace
 
 struct DataServer::Impl {
-    Impl(std::filesystem::path dataFolder, LogSink logSink, ServerLimits serverLimits)
+    Impl(std::filesystem::path dataFolder, LogSink logSink, ServerLimits serverLimits,
+         std::filesystem::path webFolder)
         : log(std::move(logSink)), limits(serverLimits),
-          store(std::move(dataFolder)), http{store, log, limits.Http}, tcp{store, log, limits.Tcp},
+          store(std::move(dataFolder), std::move(webFolder)), http{store, log, limits.Http},
+          tcp{store, log, limits.Tcp},
           httpCount(limits.MaxConnections, limits.MaxConnectionsPerAddress),
           tcpCount(limits.Tcp.MaxConnections, 0) {}
 
@@ -152,8 +154,10 @@ void DataServer::Impl::Watch(std::stop_token stop) {
     }
 }
 
-DataServer::DataServer(std::filesystem::path dataFolder, LogSink log, ServerLimits limits)
-    : impl_(std::make_unique<Impl>(std::move(dataFolder), std::move(log), limits)) {
+DataServer::DataServer(std::filesystem::path dataFolder, LogSink log, ServerLimits limits,
+                       std::filesystem::path webFolder)
+    : impl_(std::make_unique<Impl>(std::move(dataFolder), std::move(log), limits,
+                                   std::move(webFolder))) {
     impl_->watcher =
         std::jthread([impl = impl_.get()](std::stop_token stop) { impl->Watch(stop); });
 }

@@ -35,7 +35,9 @@ public:
     // Receives every log line, without a line end; called from every loop's thread.
     using LogSink = std::function<void(std::string_view line)>;
 
-    DataServer(std::filesystem::path dataFolder, LogSink log, ServerLimits limits = {});
+    // webFolder holds the web host's pictures (empty: none).
+    DataServer(std::filesystem::path dataFolder, LogSink log, ServerLimits limits = {},
+               std::filesystem::path webFolder = {});
     ~DataServer();
     DataServer(const DataServer&) = delete;
     DataServer& operator=(const DataServer&) = delete;

@@ -3,6 +3,7 @@
 #include "request_log.h"
 #include "request_parser.h"
 #include "request_target.h"
+#include "web_resources.h"
 
 #include <array>
 #include <boost/asio/read.hpp>
@@ -28,6 +29,10 @@ constexpr std::string_view ServerName = "vrk-dataserver";
 // answers on their way. A client that pipelined many requests may have sent a lot.
 constexpr std::chrono::milliseconds LingerTimeout{2000};
 constexpr std::size_t MaxLingerBytes = 4 * 1024 * 1024;
+
+std::optional<std::string_view> Optional(const std::optional<std::string>& text) {
+    return text ? std::optional<std::string_view>(*text) : std::nullopt;
+}
 
 // Adds "Name: value\r\n" lines, as the answers give them, to the response.
 void AddHeaderLines(Response& response, std::string_view lines) {
@@ -125,13 +130,16 @@ private:
         const std::optional<std::string>& agent = parser_->Agent();
         Reply reply;
         if (method != http::verb::get && method != http::verb::head) {
-            reply = Reply{404, AnswerKind::NotFound, NotFoundPage(), PageContentType};
+            reply =
+                Reply{404, AnswerKind::NotFound, NotFoundPage(), PageContentType, NoStoreHeaders};
         } else if (const std::optional<RequestTarget> parsed = ParseRequestTarget(target)) {
             answers_ = context_.Store.Current(); // one answer set for the whole answer
             reply = AnswerRequest(*answers_, parsed->Path, parsed->Query,
-                                  agent ? std::optional<std::string_view>(*agent) : std::nullopt);
+                                  {Optional(agent), Optional(parser_->IfNoneMatch()),
+                                   Optional(parser_->IfModifiedSince())});
         } else {
-            reply = Reply{400, AnswerKind::BadRequest, BadRequestPage(), PageContentType};
+            reply = Reply{400, AnswerKind::BadRequest, BadRequestPage(), PageContentType,
+                          NoStoreHeaders};
         }
         context_.Log(
             RequestLogLine(LocalTimeNow(), target, reply.Kind,
@@ -148,7 +156,7 @@ private:
             RequestLogLine(LocalTimeNow(), target, AnswerKind::BadRequest,
                            agent ? std::optional<std::string_view>(*agent) : std::nullopt));
         Write(Reply{static_cast<int>(status), AnswerKind::BadRequest, BadRequestPage(),
-                    PageContentType},
+                    PageContentType, NoStoreHeaders},
               false, false);
     }
 

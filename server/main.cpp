@@ -1,6 +1,6 @@
-// vrk-dataserver [--data DIR] [--listen HOST:PORT] [--tcp HOST:PORT]: serves the season data
-// of VRK 19/20. Started by the service manager with sockets of its own (socket activation),
-// it serves on those instead.
+// vrk-dataserver [--data DIR] [--web DIR] [--listen HOST:PORT] [--tcp HOST:PORT]: serves the
+// season data of VRK 19/20 and its web pages. Started by the service manager with sockets of
+// its own (socket activation), it serves on those instead.
 
 #include "data_server.h"
 #include "options.h"
@@ -58,20 +58,31 @@ int main(int argc, char** argv) {
     }
     vrk::ServerOptions options = *parsed.Options;
     std::error_code error;
-    if (options.DataFolder.empty()) {
+    if (options.DataFolder.empty() || options.WebFolder.empty()) {
         // /proc/self/exe names the program wherever it was started from; argv[0] may be
         // a bare name found through PATH.
         std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
         if (error) {
             executable = std::filesystem::absolute(argv[0], error);
         }
-        options.DataFolder = vrk::DefaultDataFolder(executable);
+        if (options.DataFolder.empty()) {
+            options.DataFolder = vrk::DefaultDataFolder(executable);
+        }
+        if (options.WebFolder.empty()) {
+            options.WebFolder = vrk::DefaultWebFolder(executable);
+        }
     }
     if (!std::filesystem::is_directory(options.DataFolder, error)) {
         std::cerr << "Datenordner nicht gefunden / data folder not found: "
                   << options.DataFolder.string() << "\n\n"
                   << vrk::UsageText();
         return ExitUsage;
+    }
+
+    if (!std::filesystem::is_directory(options.WebFolder, error)) {
+        // The pages still work; their pictures and the fragments' pictures answer 404.
+        std::cerr << "Bilderordner nicht gefunden / picture folder not found: "
+                  << options.WebFolder.string() << '\n';
     }
 
     // Blocked before any thread starts, so every thread inherits the mask and only
@@ -94,7 +105,7 @@ int main(int argc, char** argv) {
     if (options.KeepAliveTimeoutSeconds) {
         limits.Http.KeepAliveTimeout = std::chrono::seconds(*options.KeepAliveTimeoutSeconds);
     }
-    vrk::DataServer server(options.DataFolder, WriteLogLine, limits);
+    vrk::DataServer server(options.DataFolder, WriteLogLine, limits, options.WebFolder);
     std::vector<std::string> announcements;
     const std::vector<vrk::InheritedSocket> inherited = vrk::TakeInheritedSockets();
     for (const vrk::InheritedSocket& socket : inherited) {

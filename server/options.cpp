@@ -7,6 +7,7 @@ namespace vrk {
 namespace {
 
 constexpr std::string_view DataOption = "--data";
+constexpr std::string_view WebOption = "--web";
 constexpr std::string_view ListenOption = "--listen";
 constexpr std::string_view TcpOption = "--tcp";
 
@@ -83,6 +84,10 @@ std::filesystem::path DefaultDataFolder(const std::filesystem::path& executable)
         .lexically_normal();
 }
 
+std::filesystem::path DefaultWebFolder(const std::filesystem::path& executable) {
+    return (executable.parent_path() / ".." / "share" / "vrk1920" / "web").lexically_normal();
+}
+
 std::string ListenUrl(std::string_view host, int port, std::string_view scheme) {
     std::string url(scheme);
     url += "://";
@@ -116,7 +121,8 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
             value = argument.substr(equals + 1);
         }
         const NumberOption* number = FindNumberOption(name);
-        if (name != DataOption && name != ListenOption && name != TcpOption && number == nullptr) {
+        if (name != DataOption && name != WebOption && name != ListenOption && name != TcpOption &&
+            number == nullptr) {
             return Failure("Unbekannte Angabe / unknown option: " + std::string(argument));
         }
         if (!value) {
@@ -148,6 +154,13 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
             options.DataFolder = std::filesystem::path(std::string(*value));
             continue;
         }
+        if (name == WebOption) {
+            if (value->empty()) {
+                return Failure("Leerer Ordner / empty folder: " + std::string(WebOption));
+            }
+            options.WebFolder = std::filesystem::path(std::string(*value));
+            continue;
+        }
         const std::optional<ListenAddress> address = ParseListenAddress(*value);
         if (!address) {
             return Failure("Falsche Adresse / bad address (HOST:PORT): " + std::string(*value));
@@ -165,9 +178,10 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
 }
 
 std::string UsageText() {
-    return "Aufruf / usage: vrk-dataserver [--data ORDNER] [--listen HOST:PORT] [--tcp HOST:PORT]\n"
-           "                      [--threads N] [--max-connections N] [--max-per-address N]\n"
-           "                      [--header-timeout SEK] [--keepalive-timeout SEK]\n"
+    return "Aufruf / usage: vrk-dataserver [--data ORDNER] [--web ORDNER] [--listen HOST:PORT]\n"
+           "                      [--tcp HOST:PORT] [--threads N] [--max-connections N]\n"
+           "                      [--max-per-address N] [--header-timeout SEK]\n"
+           "                      [--keepalive-timeout SEK]\n"
            "\n"
            "Stellt die Saisondaten von VRK 19/20 über HTTP bereit.\n"
            "Serves the season data of VRK 19/20 over HTTP.\n"
@@ -175,6 +189,8 @@ std::string UsageText() {
            "  --data ORDNER       Ordner mit liga1.txt ... liga8.txt, version.txt,\n"
            "                      history.txt, download.txt, news.txt\n"
            "                      folder holding the data files\n"
+           "  --web ORDNER        Bilder der Internetseiten (Vorgabe: neben den Saisondaten)\n"
+           "                      pictures of the web pages (default: beside the season)\n"
            "  --listen HOST:PORT  Adresse (Vorgabe 127.0.0.1:8019, PORT 0: ein freier Port)\n"
            "                      address (default 127.0.0.1:8019, PORT 0: a free port)\n"
            "  --tcp HOST:PORT     auch die Saison einer Liga über TCP (ein Byte 1..8)\n"

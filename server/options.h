@@ -1,7 +1,7 @@
 #pragma once
 
-// The command line of vrk-dataserver: [--data DIR] [--listen HOST:PORT] [--tcp HOST:PORT]
-// and the engine's limits.
+// The command line of vrk-dataserver: [--data DIR] [--web DIR] [--listen HOST:PORT]
+// [--tcp HOST:PORT] and the engine's limits.
 
 #include <cstddef>
 #include <filesystem>
@@ -22,6 +22,7 @@ struct ListenAddress {
 
 struct ServerOptions {
     std::filesystem::path DataFolder; // empty without --data: the installed season
+    std::filesystem::path WebFolder;  // empty without --web: the installed pictures
     std::string Host{DefaultListenHost};
     int Port = DefaultListenPort;
     std::optional<ListenAddress> Tcp; // the plain TCP answer, when given
@@ -45,6 +46,10 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments);
 // The season installed beside the program: <exe dir>/../share/vrk1920/season-2019-20, so
 // an installed or unpacked server runs without --data wherever its tree lies.
 std::filesystem::path DefaultDataFolder(const std::filesystem::path& executable);
+
+// The web host's pictures installed beside the season: <exe dir>/../share/vrk1920/web. The
+// build writes them to the same place in the build tree.
+std::filesystem::path DefaultWebFolder(const std::filesystem::path& executable);
 
 // "HOST:PORT", "[IPv6]:PORT"; nothing when malformed.
 std::optional<ListenAddress> ParseListenAddress(std::string_view text);

@@ -68,10 +68,13 @@ void WriteLogLine(std::string_view line) {
 // agent alone to more headers.
 vrk::Reply ReplyTo(const vrk::Answers& answers, evhttp_request* request, std::string_view path,
                    const vrk::QueryParameters& query, std::optional<std::string_view>& agent) {
-    const char* header =
-        evhttp_find_header(evhttp_request_get_input_headers(request), "User-Agent");
-    agent = header != nullptr ? std::optional<std::string_view>(header) : std::nullopt;
-    return vrk::AnswerRequest(answers, path, query, agent);
+    const auto find = [request](const char* name) {
+        const char* value = evhttp_find_header(evhttp_request_get_input_headers(request), name);
+        return value != nullptr ? std::optional<std::string_view>(value) : std::nullopt;
+    };
+    agent = find("User-Agent");
+    return vrk::AnswerRequest(answers, path, query,
+                              {agent, find("If-None-Match"), find("If-Modified-Since")});
 }
 
 const char* ReasonOf(int status) {

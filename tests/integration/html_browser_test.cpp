@@ -27,6 +27,8 @@ namespace {
 constexpr Date AfterTheSeason = test::MakeDate(2020, 8, 1);
 constexpr int Width = 900;
 constexpr int Height = 1400;
+// The fragments' web host, which the browser cannot reach here.
+constexpr std::string_view WebHost = "https://vrk1920.example.org";
 
 class HtmlInBrowser : public ::testing::Test {
 protected:
@@ -99,8 +101,9 @@ protected:
 
 TEST_F(HtmlInBrowser, TableAndMatchdayRender) {
     constexpr int Dortmund = 7;
-    const QString page = WritePage(BuildTableHtml(matches, 0, 33, Dortmund, AfterTheSeason) +
-                                   BuildMatchdayHtml(matches, 0, 33, Dortmund));
+    const QString page =
+        WritePage(BuildTableHtml(matches, 0, 33, Dortmund, AfterTheSeason, WebHost) +
+                  BuildMatchdayHtml(matches, 0, 33, Dortmund, WebHost));
     const QString shot = dir.filePath(QStringLiteral("html-export.png"));
     RunBrowser(page, {QStringLiteral("--screenshot=") + shot});
 
@@ -140,8 +143,9 @@ TEST_F(HtmlInBrowser, HostileDataStaysText) {
     match.HomeTeam = "<script>document.title=\"geknackt\"</script>";
     match.AwayTeam = "\"><img src=x onerror=\"document.title='geknackt'\">";
     match.KickOff = "<b>16.08.19</b> & mehr";
-    const QByteArray dom = RunBrowser(WritePage(BuildMatchdayHtml(matches, 0, 0, NoFavourite)),
-                                      {QStringLiteral("--dump-dom")});
+    const QByteArray dom =
+        RunBrowser(WritePage(BuildMatchdayHtml(matches, 0, 0, NoFavourite, WebHost)),
+                   {QStringLiteral("--dump-dom")});
 
     ASSERT_FALSE(dom.isEmpty());
     EXPECT_TRUE(dom.contains("<title>VRK-Export</title>")) << "no script ran";

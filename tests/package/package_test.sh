@@ -58,6 +58,11 @@ expected=(
     /usr/share/vrk1920/season-2019-20/LICENSE-CC0.md
     /usr/lib/systemd/system/vrk-dataserver.socket
     /usr/lib/systemd/system/vrk-dataserver.service
+    /usr/share/vrk1920/web/i/n.gif
+    /usr/share/vrk1920/web/i/p.gif
+    /usr/share/vrk1920/web/i/m.gif
+    /usr/share/vrk1920/web/i/vrk1920.png
+    /usr/share/vrk1920/web/i/t/a/222.gif
 )
 for liga in 1 2 3 4 5 6 7 8; do
     expected+=("/usr/share/vrk1920/season-2019-20/liga$liga.txt")
@@ -154,6 +159,14 @@ for liga in range(1, 9):
 status, news = get(unpacked, "/vrk/ud/news1920.php")
 news = bytes(b ^ 0x80 for b in news).decode("cp1252")
 assert status == 200 and news.startswith(marker), news
+# The web host: the installed pictures, and the homepage built from the unpacked season.
+for path, kind in (("/i/t/a/222.gif", "image/gif"), ("/i/vrk1920.png", "image/png")):
+    request = urllib.request.Request(unpacked + path)
+    with urllib.request.urlopen(request, timeout=10) as answer:
+        assert answer.status == 200 and answer.headers["Content-Type"] == kind, path
+        assert answer.read() == get(reference, path)[1], path
+status, page = get(unpacked, "/")
+assert status == 200 and marker in page.decode("utf-8"), "homepage"
 PY
 
 # The program starts from the unpacked tree, away from the source tree, and downloads

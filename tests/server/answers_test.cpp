@@ -56,7 +56,7 @@ class DataServerAnswers : public ::testing::Test {
 protected:
     Reply Ask(std::string_view target, std::optional<std::string_view> agent) const {
         const auto [path, query] = test::SplitTarget(target);
-        return AnswerRequest(answers, path, query, agent);
+        return AnswerRequest(answers, path, query, RequestHeaders{.Agent = agent});
     }
     Reply AskSeason(eLiga liga, std::int32_t clientVersion) const {
         return Ask(SeasonDataRequestPath(liga, clientVersion), programAgent);
@@ -125,7 +125,7 @@ TEST_F(DataServerAnswers, SeasonDataOnlyForTheProgramsAgent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const auto [path, query] = test::SplitTarget(SeasonDataRequestPath(2, 0));
-        const Reply reply = AnswerRequest(answers, path, query, c.Agent);
+        const Reply reply = AnswerRequest(answers, path, query, RequestHeaders{.Agent = c.Agent});
         EXPECT_EQ(reply.Status, 200);
         EXPECT_EQ(reply.Kind, AnswerKind::Blocked);
         EXPECT_EQ(ToggleHighBit(reply.Body), BlockedClientMarker);
@@ -160,7 +160,10 @@ TEST_F(DataServerAnswers, ProgramInformationAndNews) {
     const Reply download = Ask(DownloadLinkPath, programAgent);
     EXPECT_EQ(download.Kind, AnswerKind::Download);
     EXPECT_EQ(download.Body, FirstFileLine(DownloadFileName));
-    EXPECT_TRUE(download.Body.starts_with(HomepageAddress));
+    // The shipped address names the server's own download page, whatever its base.
+    for (const std::string_view base : {"http://127.0.0.1:8019", "https://example.org/vrk/"}) {
+        EXPECT_EQ(ResolveServerAddress(base, download.Body), DownloadPageAddress(base));
+    }
 
     const Reply news = Ask(NewsPath, programAgent);
     EXPECT_EQ(news.Status, 200);
@@ -202,8 +205,13 @@ TEST_F(DataServerAnswers, UnknownAndMalformedRequests) {
         {"/vrk/dl/fw1920.php?s=2&s=1", 400},
         {"/vrk/dl/fw1920.php?s=2&x=", 400},
         {"/vrk/ud/news1920.php?x=1", 400},
-        {"/", 404},
+        {"/?s=0", 404},
+        {"/?s=report&s=download", 404},
+        {"/?s=", 404},
         {"/index.html", 404},
+        {"/i/", 404},
+        {"/i/t/a/0.gif", 404},
+        {"/i/../i/n.gif", 404},
         {"/vrk/ud/gd1920.PHP?l=1&ui=1", 404},
         {"/vrk/ud/gd1920.php/?l=1&ui=1", 404},
         {"/vrk/ud/news1920.php/..", 404},
@@ -231,7 +239,7 @@ TEST_F(DataServerAnswers, MissingFilesAnswerNotFound) {
     for (const std::string& target : targets) {
         SCOPED_TRACE(target);
         const auto [path, query] = test::SplitTarget(target);
-        const Reply reply = AnswerRequest(none, path, query, programAgent);
+        const Reply reply = AnswerRequest(none, path, query, RequestHeaders{.Agent = programAgent});
         EXPECT_EQ(reply.Status, 404);
         EXPECT_EQ(reply.Kind, AnswerKind::NotFound);
         EXPECT_NE(reply.Body.find(PageNotFoundText), std::string_view::npos);

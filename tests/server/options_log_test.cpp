@@ -21,6 +21,7 @@ TEST(DataServerOptions, UsableCommandLines) {
         const char* Folder;
         const char* Host;
         int Port;
+        const char* Web = "";
     } cases[] = {
         {{"--data", "/srv/vrk"}, "/srv/vrk", "127.0.0.1", 8019},
         {{"--data=/srv/vrk"}, "/srv/vrk", "127.0.0.1", 8019},
@@ -28,9 +29,12 @@ TEST(DataServerOptions, UsableCommandLines) {
         {{"--listen=0.0.0.0:80", "--data", "d"}, "d", "0.0.0.0", 80},
         {{"--data", "d", "--listen", "localhost:65535"}, "d", "localhost", 65535},
         {{"--data", "d", "--listen", "[::1]:8019"}, "d", "::1", 8019},
-        // Without --data the program takes the season installed beside it.
+        // Without --data the program takes the season installed beside it, without --web
+        // the pictures beside that.
         {{}, "", "127.0.0.1", 8019},
         {{"--listen", "127.0.0.1:0"}, "", "127.0.0.1", 0},
+        {{"--web", "/srv/web", "--data", "d"}, "d", "127.0.0.1", 8019, "/srv/web"},
+        {{"--data", "d", "--web=/srv/web"}, "d", "127.0.0.1", 8019, "/srv/web"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Folder + std::string(" ") + c.Host);
@@ -38,6 +42,7 @@ TEST(DataServerOptions, UsableCommandLines) {
         ASSERT_TRUE(parsed.Options) << parsed.Error;
         EXPECT_FALSE(parsed.Help);
         EXPECT_EQ(parsed.Options->DataFolder, c.Folder);
+        EXPECT_EQ(parsed.Options->WebFolder, c.Web);
         EXPECT_EQ(parsed.Options->Host, c.Host);
         EXPECT_EQ(parsed.Options->Port, c.Port);
     }
@@ -70,6 +75,9 @@ TEST(DataServerOptions, BadCommandLines) {
         {"--data", "d", "extra"},
         {"-d", "d"},
         {"--data", "d", "--data", "e"},
+        {"--data", "d", "--web"},
+        {"--web="},
+        {"--web", "w", "--web", "x"},
         {"--data", "d", "--listen", "127.0.0.1"},
         {"--data", "d", "--listen", "127.0.0.1:"},
         {"--data", "d", "--listen", ":8019"},
@@ -105,7 +113,7 @@ TEST(DataServerOptions, HelpAndUsage) {
     EXPECT_TRUE(Parse({"--help"}).Help);
     EXPECT_TRUE(Parse({"--data", "d", "-h"}).Help);
     const std::string usage = UsageText();
-    for (const char* word : {"--data", "--listen", "127.0.0.1:8019", "Aufruf", "usage"}) {
+    for (const char* word : {"--data", "--web", "--listen", "127.0.0.1:8019", "Aufruf", "usage"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
     EXPECT_TRUE(usage.ends_with('\n'));
@@ -127,6 +135,10 @@ TEST(DataServerOptions, DefaultDataFolderLiesBesideTheProgram) {
     EXPECT_EQ(DefaultDataFolder("/usr/bin/vrk-dataserver"), "/usr/share/vrk1920/season-2019-20");
     EXPECT_EQ(DefaultDataFolder("/tmp/root/opt/vrk/bin/vrk-dataserver"),
               "/tmp/root/opt/vrk/share/vrk1920/season-2019-20");
+    // The pictures beside the season; in the build tree where the build renders them.
+    EXPECT_EQ(DefaultWebFolder("/usr/bin/vrk-dataserver"), "/usr/share/vrk1920/web");
+    EXPECT_EQ(DefaultWebFolder("/work/build/server/vrk-dataserver"),
+              "/work/build/share/vrk1920/web");
 }
 
 TEST(DataServerLog, AgentIsDecodedAndReadable) {

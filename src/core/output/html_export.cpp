@@ -62,10 +62,10 @@ bool NamesMatchday(eLiga liga, int dayIndex) {
 }
 
 // The black bar with the program logo linking to the homepage in a new window.
-std::string FooterPiece() {
+std::string FooterPiece(std::string_view server) {
     std::string text(T18);
-    text.append(HomepageAddress).append(T19).append(ProductTitle).append(T20);
-    text.append(LogoImageAddress).append(T21);
+    text.append(EscapeHtml(HomepageAddress(server))).append(T19).append(ProductTitle).append(T20);
+    text.append(EscapeHtml(LogoImageAddress(server))).append(T21);
     return text;
 }
 
@@ -81,12 +81,12 @@ std::string CentredCell(const std::string& content, bool favourite) {
 }
 
 std::string TableRow(eLiga liga, int position, int slot, const StandingRow& team,
-                     const std::string& rankImage, bool favourite) {
+                     const std::string& rankImage, bool favourite, std::string_view server) {
     std::string row(T6);
     row.append(RowColourHtml(liga, position)).append(T7);
     row.append(T8).append(HighlightFavourite(std::to_string(position + 1), favourite));
     row.append(T9).append(rankImage).append(T10);
-    row.append(T11).append(TeamLogoImage(liga, slot)).append(" ");
+    row.append(T11).append(TeamLogoImage(liga, slot, server)).append(" ");
     row.append(HighlightFavourite(EscapeHtml(team.Name), favourite)).append(T12);
     for (const std::int16_t count : {team.Played, team.Won, team.Drawn, team.Lost}) {
         row.append(CentredCell(std::to_string(count), favourite));
@@ -118,9 +118,9 @@ std::string RowColourHtml(eLiga liga, int position) {
     return colour.substr(6, 2) + colour.substr(4, 2) + colour.substr(2, 2);
 }
 
-std::string RankChangeImage(int currentRank, int previousRank) {
+std::string RankChangeImage(int currentRank, int previousRank, std::string_view serverAddress) {
     std::string image(T35);
-    image.append(ImageBaseAddress);
+    image.append(EscapeHtml(ImageBaseAddress(serverAddress)));
     if (currentRank == previousRank) {
         image.append(T36);
     } else if (currentRank < previousRank) {
@@ -131,20 +131,22 @@ std::string RankChangeImage(int currentRank, int previousRank) {
     return image;
 }
 
-std::string TeamLogoImage(eLiga liga, int slot) {
+std::string TeamLogoImage(eLiga liga, int slot, std::string_view serverAddress) {
     std::string image(T35);
-    image.append(ImageBaseAddress).append(T39).append(std::to_string(TeamId(liga, slot)));
+    image.append(EscapeHtml(ImageBaseAddress(serverAddress)))
+        .append(T39)
+        .append(std::to_string(TeamId(liga, slot)));
     image.append(T40);
     return image;
 }
 
-std::string TeamLogoByName(eLiga liga, std::string_view name) {
+std::string TeamLogoByName(eLiga liga, std::string_view name, std::string_view serverAddress) {
     if (name.empty()) {
         return {};
     }
     for (int slot = 0; slot < TeamCapacity; ++slot) {
         if (SameText(TeamName(liga, slot), name, 0)) {
-            return TeamLogoImage(liga, slot);
+            return TeamLogoImage(liga, slot, serverAddress);
         }
     }
     return {};
@@ -175,7 +177,7 @@ std::string EscapeHtml(std::string_view text) {
 }
 
 std::string BuildTableHtml(const MatchStore& matches, eLiga liga, int dayIndex, int favourite,
-                           Date today) {
+                           Date today, std::string_view serverAddress) {
     if (!NamesMatchday(liga, dayIndex)) {
         return {};
     }
@@ -198,16 +200,23 @@ std::string BuildTableHtml(const MatchStore& matches, eLiga liga, int dayIndex, 
                 continue;
             }
             const std::string rankImage =
-                previous ? RankChangeImage(team.Rank, (*previous)(liga, slot).Rank)
-                         : RankChangeImage(0, 0);
-            html.append(TableRow(liga, position, slot, team, rankImage, slot == favourite));
+                previous ? RankChangeImage(team.Rank, (*previous)(liga, slot).Rank, serverAddress)
+                         : RankChangeImage(0, 0, serverAddress);
+            html.append(
+                TableRow(liga, position, slot, team, rankImage, slot == favourite, serverAddress));
         }
     }
-    html.append(T17).append(FooterPiece()).append(CRLF).append(T22).append(CRLF).append(CRLF);
+    html.append(T17)
+        .append(FooterPiece(serverAddress))
+        .append(CRLF)
+        .append(T22)
+        .append(CRLF)
+        .append(CRLF);
     return html;
 }
 
-std::string BuildMatchdayHtml(const MatchStore& matches, eLiga liga, int dayIndex, int favourite) {
+std::string BuildMatchdayHtml(const MatchStore& matches, eLiga liga, int dayIndex, int favourite,
+                              std::string_view serverAddress) {
     if (!NamesMatchday(liga, dayIndex)) {
         return {};
     }
@@ -223,18 +232,23 @@ std::string BuildMatchdayHtml(const MatchStore& matches, eLiga liga, int dayInde
         html.append(T25);
         html.append(T26).append(EscapeHtml(match.KickOff)).append(T27);
         html.append(T28).append(HighlightFavourite(EscapeHtml(match.HomeTeam), homeFlag));
-        html.append(" ").append(TeamLogoByName(liga, match.HomeTeam)).append(T27);
+        html.append(" ").append(TeamLogoByName(liga, match.HomeTeam, serverAddress)).append(T27);
         if (match.HasResult) {
             html.append(T13).append(std::to_string(match.HomeGoals)).append(T29);
             html.append(std::to_string(match.AwayGoals)).append(T12);
         } else {
             html.append(T30);
         }
-        html.append(T31).append(TeamLogoByName(liga, match.AwayTeam)).append(" ");
+        html.append(T31).append(TeamLogoByName(liga, match.AwayTeam, serverAddress)).append(" ");
         html.append(HighlightFavourite(EscapeHtml(match.AwayTeam), awayFlag)).append(T12);
         html.append(T16);
     }
-    html.append(T17).append(FooterPiece()).append(CRLF).append(T32).append(CRLF).append(CRLF);
+    html.append(T17)
+        .append(FooterPiece(serverAddress))
+        .append(CRLF)
+        .append(T32)
+        .append(CRLF)
+        .append(CRLF);
     return html;
 }
 

@@ -2,8 +2,9 @@
 
 // HTML fragments of a league's table and of one matchday, to paste into a web page:
 // inline styles only, 580 pixels wide, team logos and rank-change arrows loaded from
-// the program's web host, one favourite team in bold blue. Each fragment is one long
-// line between its start and end comment. Text is Windows-1252 like all core text; the
+// the program's web host (the data server: serverAddress is its base address, as in
+// HomepageAddress), one favourite team in bold blue. Each fragment is one long line
+// between its start and end comment. Text is Windows-1252 like all core text; the
 // fragment names no encoding, the file writer decides it.
 
 #include "core/season/league.h"
@@ -23,11 +24,12 @@ inline constexpr int NoFavourite = -1;
 // before. favourite is a catalogue position or NoFavourite. A league outside 0..7 or a
 // day index outside 0..37 names no matchday and gives the empty text.
 std::string BuildTableHtml(const MatchStore& matches, eLiga liga, int dayIndex, int favourite,
-                           Date today);
+                           Date today, std::string_view serverAddress);
 
 // The matches of matchday dayIndex + 1, the favourite's name highlighted wherever it
 // plays. Empty for a league or day index outside the store, as above.
-std::string BuildMatchdayHtml(const MatchStore& matches, eLiga liga, int dayIndex, int favourite);
+std::string BuildMatchdayHtml(const MatchStore& matches, eLiga liga, int dayIndex, int favourite,
+                              std::string_view serverAddress);
 
 // The text wrapped in bold blue when flag is set, unchanged otherwise.
 std::string HighlightFavourite(std::string_view text, bool flag);
@@ -38,14 +40,14 @@ std::string RowColourHtml(eLiga liga, int position);
 
 // The arrow picture: "n" for the same rank, "p" for a smaller rank number (moved up),
 // "m" for a larger one.
-std::string RankChangeImage(int currentRank, int previousRank);
+std::string RankChangeImage(int currentRank, int previousRank, std::string_view serverAddress);
 
 // The logo picture of a catalogue position, named by the team's logo id.
-std::string TeamLogoImage(eLiga liga, int slot);
+std::string TeamLogoImage(eLiga liga, int slot, std::string_view serverAddress);
 
 // The logo of the first catalogue position whose name equals the given one exactly;
 // empty when none does. An empty name is no team and matches no position.
-std::string TeamLogoByName(eLiga liga, std::string_view name);
+std::string TeamLogoByName(eLiga liga, std::string_view name, std::string_view serverAddress);
 
 // &, <, >, " as entities. Team names and kick-offs come from the data server or from a
 // data file; in the fragment they must stay text.

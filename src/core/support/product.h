@@ -27,17 +27,30 @@ std::string ProductTitleLine();
 // The message box caption.
 inline constexpr std::string_view ApplicationTitle = "VRK 19/20";
 
-inline constexpr std::string_view HomepageAddress = "https://vrk1920.example.org/";
 inline constexpr std::string_view FanClubAddress = "https://fanclub.vrk1920.example.org/";
 inline constexpr std::string_view SupportMailAddress = "support@vrk1920.example.org";
 inline constexpr std::string_view DonationAddress = "https://vrk1920.example.org/spenden/";
 
-// The HTML export's pictures live below the homepage's "i/" folder: the program logo in
-// the footer bar, the rank-change arrows and the team logos.
-inline constexpr std::string_view ImageBaseAddress = "https://vrk1920.example.org/i/";
-static_assert(ImageBaseAddress.starts_with(HomepageAddress));
-inline constexpr std::string_view LogoImageAddress = "https://vrk1920.example.org/i/vrk1920.png";
-static_assert(LogoImageAddress.starts_with(ImageBaseAddress));
+// The data server is the program's web host: its one base address (VRK_DATA_SERVER, or
+// the address the program was built with, e.g. "http://127.0.0.1:8019", possibly with a
+// path) names the homepage and everything below it.
+
+// The base address with one trailing slash: "http://127.0.0.1:8019/".
+std::string HomepageAddress(std::string_view serverAddress);
+// The homepage followed by "?s=report".
+std::string ReportPageAddress(std::string_view serverAddress);
+// The homepage followed by "?s=download".
+std::string DownloadPageAddress(std::string_view serverAddress);
+// The HTML export's pictures live below the homepage's "i/" folder: the rank-change
+// arrows, the team logos and the program logo in the footer bar.
+std::string ImageBaseAddress(std::string_view serverAddress);
+inline constexpr std::string_view LogoImageName = "vrk1920.png";
+std::string LogoImageAddress(std::string_view serverAddress);
+
+// An address the server names (the download address): a full address as it is, one
+// without a scheme relative to the homepage ("?s=download", "/x", "dl/x.deb").
+std::string ResolveServerAddress(std::string_view serverAddress, std::string_view address);
+
 // The title of the footer's link to the homepage: short name, hyphen, long name
 // (Windows-1252).
 inline constexpr std::string_view ProductTitle = "VRK 19/20 - Die deutschen Fu\xDF"

@@ -21,6 +21,7 @@
 #include "desktop/mainwindow/painted_picture.h"
 #include "desktop/mainwindow/pictures.h"
 #include "desktop/mainwindow/result_box.h"
+#include "desktop/net/qt_page_fetcher.h"
 #include "desktop/net/update_window.h"
 #include "desktop/output/data_file_window.h"
 #include "desktop/output/html_window.h"
@@ -196,7 +197,7 @@ void frmMain::CreateFrame() {
                 [this, index] { cmdDownloadDays_Click(index); });
     }
     connect(cmdReportBug, &QPushButton::clicked, this,
-            [] { OpenAddress(std::string(HomepageAddress) + "?s=report"); });
+            [] { OpenAddress(ReportPageAddress(QtPageFetcher::ConfiguredServerAddress())); });
 
     shpBackgroundTop = new QWidget(this);
     shpBackgroundTop->setObjectName(QStringLiteral("shpBackgroundTop"));
@@ -458,7 +459,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::MouseButtonRelease:
         if (watched == lblInfoURL) {
-            OpenAddress(HomepageAddress);
+            OpenAddress(HomepageAddress(QtPageFetcher::ConfiguredServerAddress()));
             return true;
         }
         if (watched == lblDayMenu || watched == Label20) {

@@ -47,6 +47,10 @@ QUrl QtPageFetcher::ConfiguredServer() {
                                      : QString::fromLocal8Bit(configured));
 }
 
+std::string QtPageFetcher::ConfiguredServerAddress() {
+    return FromQString(ConfiguredServer().toString());
+}
+
 bool QtPageFetcher::IsOnline() {
     // A server on this computer needs no network.
     const QString host = server_.host();

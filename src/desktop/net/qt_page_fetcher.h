@@ -24,6 +24,8 @@ public:
 
     // VRK_DATA_SERVER from the environment, or the address the program was built with.
     static QUrl ConfiguredServer();
+    // The same as text: the base address of the homepage, the pages and the pictures.
+    static std::string ConfiguredServerAddress();
     const QUrl& Server() const { return server_; }
 
     std::string FetchPage(std::string_view path, bool firstLineOnly,

@@ -6,6 +6,7 @@
 #include "core/support/messages.h"
 #include "core/support/product.h"
 #include "desktop/net/history_window.h"
+#include "desktop/net/qt_page_fetcher.h"
 #include "desktop/support/qt_text.h"
 #include "desktop/support/shell.h"
 #include "desktop/support/twips.h"
@@ -134,7 +135,8 @@ void frmUpdate::cmdDownload_Click() {
     if (address == ConnectionFallback) {
         messages_.ShowMessage(ConnectionMessage(), MessageIcon::Exclamation);
     } else if (address.size() > 2) {
-        OpenAddress(address);
+        // The server may name its download page relative to itself.
+        OpenAddress(ResolveServerAddress(QtPageFetcher::ConfiguredServerAddress(), address));
     }
 }
 

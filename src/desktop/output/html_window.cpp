@@ -9,6 +9,7 @@
 #include "core/support/clock.h"
 #include "core/support/messages.h"
 #include "core/support/settings.h"
+#include "desktop/net/qt_page_fetcher.h"
 #include "desktop/support/common_dialog.h"
 #include "desktop/support/qt_text.h"
 #include "desktop/support/twips.h"
@@ -160,10 +161,12 @@ void frmHTML::cmdGenerate_Click() {
 
     std::string text;
     if (chkExportTable->isChecked()) {
-        text += BuildTableHtml(state_.Matches, liga, dayIndex, favourite, clock_.Today());
+        text += BuildTableHtml(state_.Matches, liga, dayIndex, favourite, clock_.Today(),
+                               QtPageFetcher::ConfiguredServerAddress());
     }
     if (chkExportDay->isChecked()) {
-        text += BuildMatchdayHtml(state_.Matches, liga, dayIndex, favourite);
+        text += BuildMatchdayHtml(state_.Matches, liga, dayIndex, favourite,
+                                  QtPageFetcher::ConfiguredServerAddress());
     }
 
     clsCommonDialog dialog(dialogs_);

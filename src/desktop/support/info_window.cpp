@@ -2,6 +2,7 @@
 
 #include "core/support/product.h"
 #include "desktop/mainwindow/painted_picture.h"
+#include "desktop/net/qt_page_fetcher.h"
 #include "desktop/support/link_label.h"
 #include "desktop/support/qt_text.h"
 #include "desktop/support/shell.h"
@@ -210,7 +211,7 @@ void frmInfo::Form_Load() {
     Label1[1]->setText(ToQString(CopyrightNotice()));
     Label15->setText(ToQString(AuthorName));
     Label15->setToolTip(ToQString("Mail an den Support (" + std::string(SupportMailAddress) + ")"));
-    Label17->setText(ToQString(HomepageAddress));
+    Label17->setText(ToQString(HomepageAddress(QtPageFetcher::ConfiguredServerAddress())));
     // The links answer only over their text.
     Label15->resize(Label15->sizeHint().width(), Label15->height());
     Label17->resize(Label17->sizeHint().width(), Label17->height());
@@ -221,7 +222,7 @@ void frmInfo::Label15_Click() {
 }
 
 void frmInfo::Label17_Click() {
-    OpenAddress(HomepageAddress);
+    OpenAddress(HomepageAddress(QtPageFetcher::ConfiguredServerAddress()));
 }
 
 void frmInfo::Picture1_Click() {

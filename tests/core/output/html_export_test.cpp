@@ -16,6 +16,8 @@ namespace vrk {
 namespace {
 
 constexpr Date AfterTheSeason = test::MakeDate(2020, 8, 1);
+// The base address the fragments are built for; the pictures lie below its "i/".
+constexpr std::string_view Server = "https://vrk1920.example.org";
 const std::string Image = "https://vrk1920.example.org/i/";
 
 // The fixed pieces as the fragments read.
@@ -198,12 +200,12 @@ TEST_F(HtmlFixture, TableAfterMatchdayTwoReadsExactly) {
             expected += TableLine(rank, BundesligaColours[rank - 1], line, line.Slot == favourite);
         }
         expected += Footer + CRLF + "<!-- Tabelle ENDE -->" + CRLF + CRLF;
-        EXPECT_EQ(BuildTableHtml(matches, 0, 1, favourite, AfterTheSeason), expected);
+        EXPECT_EQ(BuildTableHtml(matches, 0, 1, favourite, AfterTheSeason, Server), expected);
     }
 }
 
 TEST_F(HtmlFixture, MatchdayOneShowsNoRankChange) {
-    const std::string html = BuildTableHtml(matches, 0, 0, NoFavourite, AfterTheSeason);
+    const std::string html = BuildTableHtml(matches, 0, 0, NoFavourite, AfterTheSeason, Server);
     std::size_t arrows = 0;
     for (std::size_t at = html.find(Picture("n")); at != std::string::npos;
          at = html.find(Picture("n"), at + 1)) {
@@ -230,27 +232,27 @@ TEST_F(HtmlFixture, MatchdayReadsExactly) {
             expected += MatchLine("24.08.19 15:30", 2 * i - 1, 2 * i, noScore, favourite);
         }
         expected += Footer + CRLF + "<!-- Spieltag ENDE -->" + CRLF + CRLF;
-        EXPECT_EQ(BuildMatchdayHtml(matches, 0, 1, favourite), expected);
+        EXPECT_EQ(BuildMatchdayHtml(matches, 0, 1, favourite, Server), expected);
     }
 }
 
 TEST_F(HtmlFixture, WithoutFavouriteNothingIsHighlighted) {
     for (const int none : {NoFavourite, 18, 19, 20, -7}) {
         SCOPED_TRACE(none);
-        EXPECT_EQ(BuildTableHtml(matches, 0, 1, none, AfterTheSeason).find(Bold),
+        EXPECT_EQ(BuildTableHtml(matches, 0, 1, none, AfterTheSeason, Server).find(Bold),
                   std::string::npos);
-        EXPECT_EQ(BuildMatchdayHtml(matches, 0, 1, none).find(Bold), std::string::npos);
+        EXPECT_EQ(BuildMatchdayHtml(matches, 0, 1, none, Server).find(Bold), std::string::npos);
     }
 }
 
 TEST_F(HtmlFixture, DayIndexOutsideTheStoreNamesNoMatchday) {
     for (const int dayIndex : {-1, 38, 1000}) {
         SCOPED_TRACE(dayIndex);
-        EXPECT_EQ(BuildTableHtml(matches, 0, dayIndex, 0, AfterTheSeason), "");
-        EXPECT_EQ(BuildMatchdayHtml(matches, 0, dayIndex, 0), "");
+        EXPECT_EQ(BuildTableHtml(matches, 0, dayIndex, 0, AfterTheSeason, Server), "");
+        EXPECT_EQ(BuildMatchdayHtml(matches, 0, dayIndex, 0, Server), "");
     }
-    EXPECT_EQ(BuildTableHtml(matches, 8, 0, 0, AfterTheSeason), "");
-    EXPECT_EQ(BuildMatchdayHtml(matches, -1, 0, 0), "");
+    EXPECT_EQ(BuildTableHtml(matches, 8, 0, 0, AfterTheSeason, Server), "");
+    EXPECT_EQ(BuildMatchdayHtml(matches, -1, 0, 0, Server), "");
 }
 
 TEST_F(HtmlFixture, DataFromOutsideStaysText) {
@@ -258,7 +260,7 @@ TEST_F(HtmlFixture, DataFromOutsideStaysText) {
     match.HomeTeam = "<script>document.title=\"x\"</script>";
     match.AwayTeam = "Tom & Jerry";
     match.KickOff = "\"><img src=x onerror=alert(1)>";
-    const std::string html = BuildMatchdayHtml(matches, 0, 1, 0);
+    const std::string html = BuildMatchdayHtml(matches, 0, 1, 0, Server);
 
     EXPECT_NE(html.find("<td style=\"width:100px;\">&nbsp;&quot;&gt;&lt;img src=x "
                         "onerror=alert(1)&gt;&nbsp;</td><td style=\"width:220px; "
@@ -310,15 +312,15 @@ TEST(HtmlPieces, HighlightColourAndRankChange) {
         const char* Arrow;
     } ranks[] = {{3, 5, "p"}, {5, 3, "m"}, {4, 4, "n"}, {0, 0, "n"}, {1, 18, "p"}, {18, 1, "m"}};
     for (const auto& r : ranks) {
-        EXPECT_EQ(RankChangeImage(r.Current, r.Previous), Picture(r.Arrow))
+        EXPECT_EQ(RankChangeImage(r.Current, r.Previous, Server), Picture(r.Arrow))
             << r.Current << " after " << r.Previous;
     }
 }
 
 TEST(HtmlPieces, LogoAddresses) {
-    EXPECT_EQ(TeamLogoImage(0, 5), "<img src=\"https://vrk1920.example.org/i/t/a/222.gif\" "
-                                   "style=\"vertical-align:middle;\" />");
-    EXPECT_EQ(TeamLogoImage(3, 7), Picture("t/a/17648"));
+    EXPECT_EQ(TeamLogoImage(0, 5, Server), "<img src=\"https://vrk1920.example.org/i/t/a/222.gif\" "
+                                           "style=\"vertical-align:middle;\" />");
+    EXPECT_EQ(TeamLogoImage(3, 7, Server), Picture("t/a/17648"));
 
     const struct {
         eLiga Liga;
@@ -335,7 +337,7 @@ TEST(HtmlPieces, LogoAddresses) {
         {5, "", ""},
     };
     for (const auto& c : byName) {
-        EXPECT_EQ(TeamLogoByName(c.Liga, c.Name), c.Logo) << c.Liga << " " << c.Name;
+        EXPECT_EQ(TeamLogoByName(c.Liga, c.Name, Server), c.Logo) << c.Liga << " " << c.Name;
     }
 }
 
@@ -409,8 +411,8 @@ TEST_F(HtmlRealSeason, EveryLeagueGivesWellFormedFragmentsOfItsSize) {
     for (eLiga liga = 0; liga < LeagueCapacity; ++liga) {
         SCOPED_TRACE(liga);
         const int last = DayCount(liga) - 1;
-        const std::string table = BuildTableHtml(matches, liga, last, 3, AfterTheSeason);
-        const std::string day = BuildMatchdayHtml(matches, liga, last, 3);
+        const std::string table = BuildTableHtml(matches, liga, last, 3, AfterTheSeason, Server);
+        const std::string day = BuildMatchdayHtml(matches, liga, last, 3, Server);
         EXPECT_EQ(TagFault(table), "");
         EXPECT_EQ(TagFault(day), "");
         EXPECT_EQ(Count(table, "<td style=\"text-align:right\"><b>"),
@@ -430,7 +432,7 @@ TEST_F(HtmlRealSeason, EveryLeagueGivesWellFormedFragmentsOfItsSize) {
 }
 
 TEST_F(HtmlRealSeason, FinalBundesligaTableHeadsWithBayern) {
-    const std::string table = BuildTableHtml(matches, 0, 33, 7, AfterTheSeason);
+    const std::string table = BuildTableHtml(matches, 0, 33, 7, AfterTheSeason, Server);
     EXPECT_NE(table.find(TitleDay + "34" + TitleEnd), std::string::npos);
     // Bayern München (slot 5) first with 100:32 and 82 points, Dortmund (slot 7) second.
     const std::size_t bayern = table.find(

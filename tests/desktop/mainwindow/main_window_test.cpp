@@ -17,6 +17,7 @@
 #include "desktop/support/qt_text.h"
 #include "desktop/support/status_progress_bar.h"
 #include "desktop/support/twips.h"
+#include "support/opened_addresses.h"
 #include "support/test_support.h"
 #include "support/window_stand_ins.h"
 
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,6 +158,24 @@ TEST_F(MainWindowTest, StartsWithTheStoredLeagueAndTheLastMatchday) {
     // The identification was determined and stored coded.
     EXPECT_EQ(state->Identification.ComputerName, "testrechner");
     EXPECT_EQ(ReadIdentification(*file).AdapterAddress, "00-1A-2B-3C-4D-5E");
+}
+
+TEST_F(MainWindowTest, WebLinksOpenThePagesOfTheDataServerAsked) {
+    Seed(1);
+    frmMain& w = Start();
+    test::OpenedAddresses opened;
+    for (const char* server : {"http://192.0.2.9:8019", "https://liga.example.net/vrk/"}) {
+        SCOPED_TRACE(server);
+        qputenv("VRK_DATA_SERVER", server);
+        const QString homepage =
+            QString::fromLatin1(server).remove(QRegularExpression("/$")) + QStringLiteral("/");
+        opened.Addresses.clear();
+        Click(w.cmdReportBug);
+        Click(w.lblInfoURL);
+        EXPECT_EQ(opened.Addresses,
+                  (QStringList{homepage + QStringLiteral("?s=report"), homepage}));
+    }
+    qunsetenv("VRK_DATA_SERVER");
 }
 
 TEST_F(MainWindowTest, FrameGeometryFollowsTheFirstTableRow) {

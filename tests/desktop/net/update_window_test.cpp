@@ -171,7 +171,11 @@ TEST_F(UpdateWindowTest, DownloadOpensTheAddressTheServerNames) {
          QStringLiteral("https://vrk1920.example.org/download/"), false},
         {std::nullopt, QString(), true},
         {"ab", QString(), false}, // too short to be an address
+        // The shipped answer names the download page relative to the server asked.
+        {"?s=download", QStringLiteral("http://192.0.2.9:8019/vrk/?s=download"), false},
+        {"/dl/vrk.deb", QStringLiteral("http://192.0.2.9:8019/dl/vrk.deb"), false},
     };
+    qputenv("VRK_DATA_SERVER", "http://192.0.2.9:8019/vrk");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Body.value_or("(no connection)"));
         frmUpdate& w = Load("2.6.0");
@@ -195,6 +199,7 @@ TEST_F(UpdateWindowTest, DownloadOpensTheAddressTheServerNames) {
         EXPECT_TRUE(w.isVisible()) << "the window stays open";
         fetcher.Bodies.clear();
     }
+    qunsetenv("VRK_DATA_SERVER");
 }
 
 TEST_F(UpdateWindowTest, SecondDownloadClickWhileTheRequestRunsIsIgnored) {

@@ -8,6 +8,7 @@
 #include "core/season/season_text.h"
 #include "core/support/product.h"
 #include "core/support/settings.h"
+#include "desktop/net/qt_page_fetcher.h"
 #include "desktop/output/html_window.h"
 #include "desktop/support/common_dialog.h"
 #include "desktop/support/qt_text.h"
@@ -230,10 +231,12 @@ TEST_F(HtmlWindowTest, ExportWritesTheChosenFragmentsInUtf8AndRemembersTheFavour
         const int favourite = c.TeamPosition - 1;
         std::string expected;
         if (c.Table) {
-            expected += BuildTableHtml(state.Matches, 0, 33, favourite, MatchdayTen);
+            expected += BuildTableHtml(state.Matches, 0, 33, favourite, MatchdayTen,
+                                       QtPageFetcher::ConfiguredServerAddress());
         }
         if (c.Day) {
-            expected += BuildMatchdayHtml(state.Matches, 0, 33, favourite);
+            expected += BuildMatchdayHtml(state.Matches, 0, 33, favourite,
+                                          QtPageFetcher::ConfiguredServerAddress());
         }
         const QByteArray written = Contents(dir.filePath(name));
         EXPECT_EQ(written.toStdString(), Cp1252ToUtf8(expected + "\r\n"));

@@ -1,5 +1,6 @@
 #include "core/support/product.h"
 #include "desktop/mainwindow/painted_picture.h"
+#include "desktop/net/qt_page_fetcher.h"
 #include "desktop/support/info_window.h"
 #include "desktop/support/link_label.h"
 #include "desktop/support/qt_text.h"
@@ -31,7 +32,8 @@ TEST_F(InfoWindowTest, NamesVersionReleaseDateAndCopyright) {
     EXPECT_EQ(window.Label15->text(), QStringLiteral("Das VRK-Projekt"));
     EXPECT_EQ(window.Label15->toolTip(),
               ToQString("Mail an den Support (" + std::string(SupportMailAddress) + ")"));
-    EXPECT_EQ(window.Label17->text(), ToQString(HomepageAddress));
+    EXPECT_EQ(window.Label17->text(),
+              ToQString(HomepageAddress(QtPageFetcher::ConfiguredServerAddress())));
     EXPECT_EQ(window.Picture1->toolTip(), QStringLiteral("Hier klicken, um zu spenden."));
 }
 
@@ -88,7 +90,7 @@ TEST_F(InfoWindowTest, LinksOpenMailHomepageAndDonationPage) {
         QString Address;
     } links[] = {
         {window.Label15, ToQString("mailto:" + std::string(SupportMailAddress))},
-        {window.Label17, ToQString(HomepageAddress)},
+        {window.Label17, ToQString(HomepageAddress(QtPageFetcher::ConfiguredServerAddress()))},
         {window.Picture1, QStringLiteral("https://vrk1920.example.org/spenden/")},
     };
     for (const auto& link : links) {

@@ -1,0 +1,35 @@
+#pragma once
+
+// The web host's pages, German and UTF-8: the homepage, the report page and the download
+// page. Built once from the data folder's texts; every inserted text is escaped. All
+// links are relative, so the pages work under whatever address the server is reached.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vrk {
+
+// What the pages show from the data folder and the web folder, UTF-8.
+struct PageTexts {
+    std::optional<std::string> Version; // newest program version
+    std::optional<std::string> History; // change history, LF line ends
+    std::optional<std::string> News;    // the news line
+    std::vector<std::string> Packages;  // paths of the Debian packages in the web folder
+};
+
+// The query value of the report and download pages ("/?s=report").
+inline constexpr std::string_view PageKey = "s";
+inline constexpr std::string_view ReportPageName = "report";
+inline constexpr std::string_view DownloadPageName = "download";
+
+// Web folder paths the pages name.
+inline constexpr std::string_view LogoPicture = "i/vrk1920.png";
+inline constexpr std::string_view PackageFolder = "dl/";
+
+std::string HomepageHtml(const PageTexts& texts);
+std::string ReportPageHtml(const PageTexts& texts);
+std::string DownloadPageHtml(const PageTexts& texts);
+
+} // namespace vrk

@@ -1,0 +1,244 @@
+#include "web_resources.h"
+
+#include <array>
+#include <cstdio>
+#include <sys/stat.h>
+#include <system_error>
+
+namespace vrk {
+namespace {
+
+constexpr std::array<std::string_view, 7> WeekDays = {"Thu", "Fri", "Sat", "Sun",
+                                                      "Mon", "Tue", "Wed"}; // 1970-01-01 first
+constexpr std::array<std::string_view, 12> Months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::int64_t SecondsPerDay = 86400;
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and back.
+constexpr std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+struct CivilDate {
+    std::int64_t Year;
+    int Month;
+    int Day;
+};
+
+constexpr CivilDate CivilFromDays(std::int64_t days) {
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+    const int day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+    const int month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+    return {yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+static_assert(DaysFromCivil(1970, 1, 1) == 0 && DaysFromCivil(2000, 3, 1) == 11017);
+static_assert(CivilFromDays(11017).Year == 2000 && CivilFromDays(11017).Month == 3);
+
+std::uint64_t Fnv1a64(std::string_view bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes) {
+        hash ^= static_cast<std::uint8_t>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Digits only, exactly as many as the text has; nothing otherwise.
+std::optional<int> Number(std::string_view digits) {
+    if (digits.empty()) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool ETagListNames(std::string_view list, std::string_view etag) {
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        std::string_view tag = Trimmed(list.substr(0, comma));
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+        if (tag == "*") {
+            return true;
+        }
+        // If-None-Match compares weakly: a weak tag of the same value matches.
+        if (tag.starts_with("W/")) {
+            tag.remove_prefix(2);
+        }
+        if (tag == etag) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsHidden(const std::filesystem::path& relative) {
+    for (const std::filesystem::path& part : relative) {
+        if (part.native().starts_with('.')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::string HttpDate(std::int64_t unixSeconds) {
+    std::int64_t days = unixSeconds / SecondsPerDay;
+    std::int64_t seconds = unixSeconds % SecondsPerDay;
+    if (seconds < 0) {
+        seconds += SecondsPerDay;
+        --days;
+    }
+    const CivilDate date = CivilFromDays(days);
+    const std::size_t weekDay = static_cast<std::size_t>(((days % 7) + 7) % 7);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04lld %02d:%02d:%02d GMT",
+                  WeekDays[weekDay].data(), date.Day,
+                  Months[static_cast<std::size_t>(date.Month - 1)].data(),
+                  static_cast<long long>(date.Year), static_cast<int>(seconds / 3600),
+                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    return text;
+}
+
+std::optional<std::int64_t> ParseHttpDate(std::string_view text) {
+    // "Sun, 06 Nov 1994 08:49:37 GMT": fixed positions.
+    if (text.size() != 29 || text.substr(3, 2) != ", " || text[7] != ' ' || text[11] != ' ' ||
+        text[16] != ' ' || text[19] != ':' || text[22] != ':' || text.substr(25) != " GMT") {
+        return std::nullopt;
+    }
+    std::optional<int> month;
+    for (std::size_t k = 0; k < Months.size(); ++k) {
+        if (Months[k] == text.substr(8, 3)) {
+            month = static_cast<int>(k + 1);
+        }
+    }
+    const std::optional<int> day = Number(text.substr(5, 2));
+    const std::optional<int> year = Number(text.substr(12, 4));
+    const std::optional<int> hour = Number(text.substr(17, 2));
+    const std::optional<int> minute = Number(text.substr(20, 2));
+    const std::optional<int> second = Number(text.substr(23, 2));
+    if (!month || !day || !year || !hour || !minute || !second || *day < 1 || *day > 31 ||
+        *hour > 23 || *minute > 59 || *second > 60) {
+        return std::nullopt;
+    }
+    return DaysFromCivil(*year, *month, *day) * SecondsPerDay + *hour * 3600 + *minute * 60 +
+           *second;
+}
+
+WebResource MakeWebResource(std::string body, std::string_view contentType,
+                            std::optional<std::int64_t> modifiedSeconds,
+                            std::string_view cacheControl) {
+    WebResource resource;
+    char tag[24];
+    std::snprintf(tag, sizeof tag, "\"%016llx\"", static_cast<unsigned long long>(Fnv1a64(body)));
+    resource.ETag = tag;
+    resource.Body = std::move(body);
+    resource.ContentType = contentType;
+    resource.ModifiedSeconds = modifiedSeconds;
+    resource.Headers = "ETag: " + resource.ETag + "\r\n";
+    if (modifiedSeconds) {
+        resource.Headers += "Last-Modified: " + HttpDate(*modifiedSeconds) + "\r\n";
+    }
+    resource.Headers += "Cache-Control: " + std::string(cacheControl) + "\r\n";
+    return resource;
+}
+
+bool IsNotModified(const WebResource& resource, const RequestHeaders& headers) {
+    if (headers.IfNoneMatch) {
+        return ETagListNames(*headers.IfNoneMatch, resource.ETag);
+    }
+    if (headers.IfModifiedSince && resource.ModifiedSeconds) {
+        const std::optional<std::int64_t> since = ParseHttpDate(Trimmed(*headers.IfModifiedSince));
+        return since && *resource.ModifiedSeconds <= *since;
+    }
+    return false;
+}
+
+std::string_view WebContentType(std::string_view fileName) {
+    struct Type {
+        std::string_view Ending;
+        std::string_view ContentType;
+    };
+    static constexpr std::array<Type, 6> Types = {{
+        {".gif", "image/gif"},
+        {".png", "image/png"},
+        {".ico", "image/x-icon"},
+        {".css", "text/css; charset=utf-8"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".deb", "application/vnd.debian.binary-package"},
+    }};
+    for (const Type& type : Types) {
+        if (fileName.size() > type.Ending.size() && fileName.ends_with(type.Ending)) {
+            return type.ContentType;
+        }
+    }
+    return {};
+}
+
+std::map<std::string, WebResource, std::less<>>
+LoadWebFolder(const std::filesystem::path& webFolder) {
+    std::map<std::string, WebResource, std::less<>> files;
+    if (webFolder.empty()) {
+        return files;
+    }
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator walk(
+        webFolder, std::filesystem::directory_options::skip_permission_denied, error);
+    for (const std::filesystem::recursive_directory_iterator end; !error && walk != end;
+         walk.increment(error)) {
+        const std::filesystem::directory_entry& entry = *walk;
+        const std::filesystem::path relative = entry.path().lexically_relative(webFolder);
+        std::error_code statusError;
+        if (!entry.is_regular_file(statusError) || entry.is_symlink(statusError) ||
+            IsHidden(relative)) {
+            continue;
+        }
+        const std::string name = relative.generic_string();
+        const std::string_view contentType = WebContentType(name);
+        struct stat status {};
+        if (contentType.empty() || ::stat(entry.path().c_str(), &status) != 0 ||
+            static_cast<std::uintmax_t>(status.st_size) > MaxWebFileBytes) {
+            continue;
+        }
+        std::optional<std::string> bytes = ReadFileBytes(entry.path());
+        if (!bytes) {
+            continue;
+        }
+        files.emplace(name, MakeWebResource(std::move(*bytes), contentType,
+                                            static_cast<std::int64_t>(status.st_mtim.tv_sec),
+                                            PictureCacheControl));
+        if (files.size() == MaxWebFiles) {
+            break;
+        }
+    }
+    return files;
+}
+
+} // namespace vrk

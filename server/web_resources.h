@@ -1,0 +1,56 @@
+#pragma once
+
+// The web host's resources: validators and cache lifetimes, conditional requests, HTTP
+// dates, and the files of the web folder (the pictures the build renders).
+
+#include "answers.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vrk {
+
+// Pages change with the data folder: a short lifetime, revalidated by their ETag.
+inline constexpr std::string_view PageCacheControl = "public, max-age=300";
+// Pictures change only with a new build.
+inline constexpr std::string_view PictureCacheControl = "public, max-age=86400";
+// Season data, program information and error pages: a browser keeps no copy.
+inline constexpr std::string_view NoStoreHeaders = "Cache-Control: no-store\r\n";
+// The season path answers by agent (the program's or another): a cache that keys by
+// anything less than the agent must not share them (docs/deployment.md).
+inline constexpr std::string_view SeasonHeaders = "Cache-Control: no-store\r\nVary: User-Agent\r\n";
+
+// The resource with its strong ETag (a hash of the body), Last-Modified when a time is
+// given, and the cache lifetime.
+WebResource MakeWebResource(std::string body, std::string_view contentType,
+                            std::optional<std::int64_t> modifiedSeconds,
+                            std::string_view cacheControl);
+
+// "Sun, 06 Nov 1994 08:49:37 GMT" of Unix seconds.
+std::string HttpDate(std::int64_t unixSeconds);
+
+// The Unix seconds of an IMF-fixdate as above; nothing for any other text.
+std::optional<std::int64_t> ParseHttpDate(std::string_view text);
+
+// True when the client's copy is current: If-None-Match names the ETag (or is "*"), or,
+// without If-None-Match, If-Modified-Since is not older than the resource.
+bool IsNotModified(const WebResource& resource, const RequestHeaders& headers);
+
+// The content type a file of the web folder is served with; empty for a name that is
+// not served.
+std::string_view WebContentType(std::string_view fileName);
+
+// Limits of the web folder: bigger files, and files beyond the count, are not served.
+inline constexpr std::uintmax_t MaxWebFileBytes = 64u * 1024 * 1024;
+inline constexpr std::size_t MaxWebFiles = 4096;
+
+// The served files below the folder by their path with "/" ("i/t/a/222.gif"); an empty
+// or missing folder gives none. Symbolic links and hidden files are left out.
+std::map<std::string, WebResource, std::less<>>
+LoadWebFolder(const std::filesystem::path& webFolder);
+
+} // namespace vrk
