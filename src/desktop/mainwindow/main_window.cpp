@@ -406,7 +406,7 @@ void frmMain::PrintShown(bool table, bool matchday) {
     request.Today = clock_.Today();
     QPrinter printer(QPrinter::HighResolution);
     try {
-        PrintDocument(dialogs_, printer_, printer, state_.Matches, request);
+        PrintDocument(dialogs_, printer_, messages_, printer, state_.Matches, request);
     } catch (const CommonDialogError& error) {
         messages_.ShowMessage(error.what(), MessageIcon::Critical);
     }

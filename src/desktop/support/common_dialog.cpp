@@ -33,13 +33,13 @@ FileDialogAnswer QtDialogPresenter::AskForFile(const FileDialogRequest& request)
     return answer;
 }
 
-PrinterDialogAnswer QtDialogPresenter::AskForPrinter(int copies, int fromPage, int toPage,
-                                                     int minPage, int maxPage) {
-    QPrinter printer;
+PrinterDialogAnswer QtDialogPresenter::AskForPrinter(QPrinter& printer, int copies, int fromPage,
+                                                     int toPage, int minPage, int maxPage) {
     printer.setCopyCount(copies);
     printer.setFromTo(fromPage, toPage);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setMinMax(minPage, maxPage);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile);
     PrinterDialogAnswer answer;
     if (dialog.exec() == QDialog::Accepted) {
         answer.Confirmed = true;
@@ -115,8 +115,11 @@ bool clsCommonDialog::ShowFile(bool save, const std::string& verzeichnis) {
     return result;
 }
 
-bool clsCommonDialog::ShowPrinter() {
-    const PrinterDialogAnswer answer = presenter_.AskForPrinter(Copies, FromPage, ToPage, Min, Max);
+bool clsCommonDialog::ShowPrinter(QPrinter* device) {
+    QPrinter ownPrinter;
+    QPrinter& printer = device != nullptr ? *device : ownPrinter;
+    const PrinterDialogAnswer answer =
+        presenter_.AskForPrinter(printer, Copies, FromPage, ToPage, Min, Max);
     if (answer.ErrorCode != 0) {
         throw CommonDialogError(answer.ErrorCode);
     }
@@ -143,7 +146,7 @@ void clsCommonDialog::Action(int cdlPDAction) {
         ShowSave("");
         break;
     case 5:
-        ShowPrinter();
+        ShowPrinter(nullptr);
         break;
     default:
         break;
