@@ -24,6 +24,8 @@ vrk_install_missing() {
 VRK_BUILD_PACKAGES=(
     build-essential g++ cmake ninja-build ccache pkg-config
     qt6-base-dev libgl-dev
+    # Qt's own dialogs and buttons in German.
+    qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     libcpp-httplib-dev
     fonts-liberation

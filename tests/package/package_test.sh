@@ -42,7 +42,7 @@ echo "Depends: $depends"
 # dpkg-shlibdeps ran: the Qt and C libraries are named, besides the fixed entries.
 names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g')
 for needed in libc6 libstdc++6 libqt6widgets6 libqt6network6 libqt6printsupport6 \
-    fonts-liberation qt6-qpa-plugins; do
+    fonts-liberation qt6-qpa-plugins qt6-translations-l10n; do
     grep -qx "$needed" <<<"$names" || fail "Depends lacks $needed"
 done
 
