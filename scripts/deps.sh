@@ -40,6 +40,8 @@ VRK_TEST_PACKAGES=(
     chromium
     # The package test: dpkg-shlibdeps, icon sizes, desktop entry and AppStream checks.
     dpkg-dev file desktop-file-utils appstream
+    # The screen reader test: the program under Xvfb on an accessibility bus of its own.
+    xvfb dbus-daemon at-spi2-core python3-pyatspi
 )
 
 # The fuzz targets: clang with libFuzzer and the sanitizer runtimes.

@@ -30,6 +30,7 @@
 #include "desktop/support/info_window.h"
 #include "desktop/support/options_window.h"
 #include "desktop/support/qt_text.h"
+#include "desktop/support/screen_reader.h"
 #include "desktop/support/shell.h"
 #include "desktop/support/status_progress_bar.h"
 #include "desktop/support/twips.h"
@@ -107,6 +108,8 @@ void frmMain::CreateFrame() {
     imgTeamLogo->setGeometry(TwipsRect(120, 0, 8535, 660));
     imgTeamLogo->lower();
     connect(imgTeamLogo, &PaintedPicture::clicked, this, [] { OpenAddress(FanClubAddress); });
+    // The banner's words are labels of their own.
+    HideFromScreenReaders({imgTeamLogo});
 
     lblNewsLine = MakeLabel(this, QString(), "lblNewsLine");
     lblInfoURL = MakeLabel(this, QString(), "lblInfoURL");
