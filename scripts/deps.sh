@@ -38,8 +38,9 @@ VRK_TEST_PACKAGES=(
     wrk
     poppler-utils
     chromium
-    # The package test: dpkg-shlibdeps, icon sizes, desktop entry and AppStream checks.
-    dpkg-dev file desktop-file-utils appstream
+    # The package test: dpkg-shlibdeps, icon sizes, desktop entry and AppStream checks,
+    # lintian.
+    dpkg-dev file desktop-file-utils appstream lintian
     # The screen reader test: the program under Xvfb on an accessibility bus of its own.
     xvfb dbus-daemon at-spi2-core python3-pyatspi
 )
