@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <optional>
 
 namespace vrk {
 
@@ -39,6 +40,7 @@ PrinterDialogAnswer QtDialogPresenter::AskForPrinter(QPrinter& printer, int copi
     printer.setFromTo(fromPage, toPage);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setMinMax(minPage, maxPage);
+    // "In PDF-Datei drucken" stays offered: on a machine without printers the one choice.
     dialog.setOption(QAbstractPrintDialog::PrintToFile);
     PrinterDialogAnswer answer;
     if (dialog.exec() == QDialog::Accepted) {
@@ -116,8 +118,8 @@ bool clsCommonDialog::ShowFile(bool save, const std::string& verzeichnis) {
 }
 
 bool clsCommonDialog::ShowPrinter(QPrinter* device) {
-    QPrinter ownPrinter;
-    QPrinter& printer = device != nullptr ? *device : ownPrinter;
+    std::optional<QPrinter> own;
+    QPrinter& printer = device != nullptr ? *device : own.emplace();
     const PrinterDialogAnswer answer =
         presenter_.AskForPrinter(printer, Copies, FromPage, ToPage, Min, Max);
     if (answer.ErrorCode != 0) {
