@@ -201,6 +201,30 @@ TEST_F(PrintingTest, OrientationChosenInTheDialogReachesThePrintout) {
     }
 }
 
+TEST_F(PrintingTest, ChosenPageRangePrintsOnlyThosePages) {
+    std::vector<PrintLine> lines;
+    for (int n = 1; n <= 300; ++n) {
+        lines.push_back({"Zeile " + std::to_string(n), "Courier New", 12, false});
+    }
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Pdf());
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    ASSERT_EQ(PrintLines(printer, lines), PrintOutcome::Printed);
+    EXPECT_EQ(PdfInfo(Pdf(), QStringLiteral("Pages")), QStringLiteral("2"));
+    const QString text = PdfText(Pdf());
+    const QRegularExpression number(QStringLiteral("Zeile (\\d+)"));
+    std::vector<int> printed;
+    for (auto it = number.globalMatch(text); it.hasNext();) {
+        printed.push_back(it.next().captured(1).toInt());
+    }
+    ASSERT_FALSE(printed.empty());
+    // Two whole pages from the middle: neither the first page nor the end.
+    EXPECT_GT(printed.front(), 1);
+    EXPECT_LT(printed.back(), 300);
+    EXPECT_EQ(printed.back() - printed.front() + 1, static_cast<int>(printed.size()));
+}
+
 TEST_F(PrintingTest, UnwritableFileIsToldAndNothingReportedDone) {
     const QString unwritable = folder.filePath(QStringLiteral("fehlt/druck.pdf"));
     struct Case {

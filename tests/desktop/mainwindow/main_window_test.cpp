@@ -448,6 +448,23 @@ TEST_F(MainWindowTest, ScreenReadersHearEachRowAndMatchOnceAndNoFragments) {
     }
 }
 
+TEST_F(MainWindowTest, ScreenReadersHearAPointsDeductionInItsRow) {
+    Seed(1);
+    frmMain& w = Start();
+    state->Standings(0, 3).PointDeduction = 3;
+    w.UpdateData(0);
+    std::vector<Spoken> spoken;
+    WalkAccessible(QAccessible::queryAccessibleInterface(&w), spoken);
+    const auto noted = std::count_if(spoken.begin(), spoken.end(), [](const Spoken& s) {
+        return s.Name.startsWith(QStringLiteral("Platz ")) &&
+               s.Name.endsWith(QStringLiteral(", 3 Punkte Abzug"));
+    });
+    EXPECT_EQ(noted, 1);
+    const auto star = std::count_if(spoken.begin(), spoken.end(),
+                                    [](const Spoken& s) { return s.Name == QStringLiteral("*"); });
+    EXPECT_EQ(star, 0);
+}
+
 TEST_F(MainWindowTest, AnUnwritableSettingsFileIsReportedOnceAndTheStartGoesOn) {
     // A regular file where the folder should be: nothing can be written, not even by root.
     QFile blocker(dir.filePath("kein-ordner"));
