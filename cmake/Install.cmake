@@ -34,22 +34,51 @@ foreach(size 16 32 48 64 128 256)
           RENAME "${VRK_APP_ID}.png")
 endforeach()
 
+# What Debian asks of every package: the copyright file, the changelog and a manual page
+# per program, the latter compressed as gzip -9n (no name or time stamp inside).
+set(VRK_PACKAGING "${PROJECT_SOURCE_DIR}/packaging")
+set(VRK_PACKAGING_OUT "${PROJECT_BINARY_DIR}/packaging")
+set(VRK_PACKAGING_FILES changelog)
+if(TARGET vrk)
+  list(APPEND VRK_PACKAGING_FILES vrk.1)
+endif()
+if(TARGET vrk-dataserver)
+  list(APPEND VRK_PACKAGING_FILES vrk-dataserver.1)
+endif()
+find_program(VRK_GZIP gzip REQUIRED)
+set(VRK_PACKAGING_GZ "")
+foreach(file IN LISTS VRK_PACKAGING_FILES)
+  add_custom_command(OUTPUT "${VRK_PACKAGING_OUT}/${file}.gz"
+    COMMAND ${CMAKE_COMMAND} -E copy "${VRK_PACKAGING}/${file}" "${VRK_PACKAGING_OUT}/${file}"
+    COMMAND ${VRK_GZIP} -9nf "${VRK_PACKAGING_OUT}/${file}"
+    DEPENDS "${VRK_PACKAGING}/${file}"
+    VERBATIM)
+  list(APPEND VRK_PACKAGING_GZ "${VRK_PACKAGING_OUT}/${file}.gz")
+  if(file MATCHES "\\.1$")
+    install(FILES "${VRK_PACKAGING_OUT}/${file}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+  endif()
+endforeach()
+add_custom_target(vrk_packaging ALL DEPENDS ${VRK_PACKAGING_GZ})
+install(FILES "${VRK_PACKAGING}/copyright" "${VRK_PACKAGING_OUT}/changelog.gz"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/vrk1920")
+
 set(CPACK_PACKAGE_NAME "vrk1920")
 set(CPACK_PACKAGE_VENDOR "VRK")
 set(CPACK_PACKAGE_CONTACT "VRK <vrk@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Die acht deutschen Fußball-Ligen der Saison 2019/2020")
+# Debian wants the lines of the long description under 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Tabellen, Spieltage und Statistiken der 1. und 2. Bundesliga, der 3. Liga und der fünf\n\
-Regionalligen der Saison 2019/2020, mit dem Datenserver vrk-dataserver und den\n\
-Saisondaten.")
+    "Tabellen, Spieltage und Statistiken der 1. und 2. Bundesliga, der 3. Liga\n\
+und der fünf Regionalligen der Saison 2019/2020, mit dem Datenserver\n\
+vrk-dataserver und den Saisondaten.")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION "games")
+set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Liberation Sans is the face the window is laid out for; the platform plugins (xcb,
-# offscreen) are a package of their own.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-qpa-plugins")
+# offscreen) are a package of their own; Qt's German texts come with its translations.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-qpa-plugins, qt6-translations-l10n")
 include(CPack)

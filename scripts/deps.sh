@@ -24,6 +24,8 @@ vrk_install_missing() {
 VRK_BUILD_PACKAGES=(
     build-essential g++ cmake ninja-build ccache pkg-config
     qt6-base-dev libgl-dev
+    # Qt's own dialogs and buttons in German.
+    qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     libboost-dev
     # The tests' HTTP client.
@@ -42,8 +44,11 @@ VRK_TEST_PACKAGES=(
     chromium
     # Checks the web host's pages.
     tidy
-    # The package test: dpkg-shlibdeps, icon sizes, desktop entry and AppStream checks.
-    dpkg-dev file desktop-file-utils appstream
+    # The package test: dpkg-shlibdeps, icon sizes, desktop entry and AppStream checks,
+    # lintian.
+    dpkg-dev file desktop-file-utils appstream lintian
+    # The screen reader test: the program under Xvfb on an accessibility bus of its own.
+    xvfb dbus-daemon at-spi2-core python3-pyatspi
 )
 
 # The fuzz targets: clang with libFuzzer and the sanitizer runtimes.

@@ -24,6 +24,7 @@ int main(int argc, char* argv[]) {
     }
     QApplication::setWindowIcon(icon);
     vrk::UseProgramFont();
+    vrk::UseGermanQtTexts(&app);
     QNetworkProxyFactory::setUseSystemConfiguration(true);
 
     auto state = std::make_unique<vrk::ProgramState>();

@@ -1,42 +1,61 @@
-// A printout on a PDF printer, read back as text.
+// Printouts on PDF, read back as text: through a dialog stand-in that chooses a file, and
+// through the real print dialog worked as a person would.
 
 #include "core/season/match_store.h"
 #include "core/season/season_text.h"
 #include "core/season/standings_table.h"
 #include "desktop/output/printing.h"
 #include "desktop/support/common_dialog.h"
+#include "desktop/support/qt_text.h"
+#include "integration/dialog_driver.h"
 #include "support/test_support.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace vrk {
 namespace {
 
-class AnsweringDialogs final : public DialogPresenter {
+// Chooses "Print to File" with the given path, as the dialog would set it on the printer.
+class FileChoosingDialogs final : public DialogPresenter {
 public:
     FileDialogAnswer AskForFile(const FileDialogRequest&) override { return {}; }
-    PrinterDialogAnswer AskForPrinter(int, int, int, int, int) override {
+    PrinterDialogAnswer AskForPrinter(QPrinter& printer, int, int, int, int, int) override {
         ++Asked;
         PrinterDialogAnswer answer;
         answer.Confirmed = Confirm;
-        answer.DeviceName = QStringLiteral("PDF");
+        if (Confirm) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(Path);
+            printer.setPageOrientation(Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        }
         return answer;
     }
+    QString Path;
+    bool Landscape = false;
     bool Confirm = true;
     int Asked = 0;
 };
 
-QString PdfText(const QString& pdf) {
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"),
-                    {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(20000)) {
+QString ToolOutput(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(20000)) {
         return {};
     }
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString PdfText(const QString& pdf) {
+    return ToolOutput(QStringLiteral("pdftotext"),
+                      {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
 class PrintingTest : public ::testing::Test {
@@ -45,9 +64,9 @@ protected:
         ASSERT_TRUE(folder.isValid());
         test::RecordingProgress progress;
         ASSERT_TRUE(ParseSeasonText(table, matches, test::ShippedSeasonText(1), progress, 0).Ok());
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(folder.filePath("druck.pdf"));
+        dialogs.Path = Pdf();
     }
+    QString Pdf() const { return folder.filePath(QStringLiteral("druck.pdf")); }
     PrintRequest Request(bool withTable, bool withMatchday) const {
         PrintRequest request;
         request.Liga = 0;
@@ -59,18 +78,25 @@ protected:
         request.Today = test::MakeDate(2020, 8, 1);
         return request;
     }
+    bool Print(DialogPresenter& presenter, bool withTable, bool withMatchday) {
+        return PrintDocument(presenter, programPrinter, messages, printer, matches,
+                             Request(withTable, withMatchday));
+    }
 
     QTemporaryDir folder;
     MatchStore matches;
     StandingsTable table;
-    AnsweringDialogs dialogs;
+    FileChoosingDialogs dialogs;
     ProgramPrinter programPrinter;
+    test::RecordingMessages messages;
+    // As the main window makes it: the dialog decides where it prints.
     QPrinter printer{QPrinter::HighResolution};
 };
 
 TEST_F(PrintingTest, TableWithMatchdayReadsBackInOrderAndColumns) {
-    ASSERT_TRUE(PrintDocument(dialogs, programPrinter, printer, matches, Request(true, true)));
-    const QString text = PdfText(folder.filePath("druck.pdf"));
+    ASSERT_TRUE(Print(dialogs, true, true));
+    EXPECT_TRUE(messages.Shown.empty());
+    const QString text = PdfText(Pdf());
     ASSERT_FALSE(text.isEmpty());
     const auto title =
         text.indexOf(QStringLiteral("Tabelle der 1. Fußball Bundesliga 2019 / 2020"));
@@ -104,9 +130,126 @@ TEST_F(PrintingTest, TableWithMatchdayReadsBackInOrderAndColumns) {
 
 TEST_F(PrintingTest, CancellingThePrinterDialogPrintsNothing) {
     dialogs.Confirm = false;
-    EXPECT_FALSE(PrintDocument(dialogs, programPrinter, printer, matches, Request(true, false)));
+    EXPECT_FALSE(Print(dialogs, true, false));
     EXPECT_EQ(dialogs.Asked, 1);
-    EXPECT_FALSE(QFile::exists(folder.filePath("druck.pdf")));
+    EXPECT_FALSE(QFile::exists(Pdf()));
+    EXPECT_TRUE(messages.Shown.empty());
+}
+
+// The real dialog, as a person fills it in: the file printer, a path, and the options.
+struct DialogChoice {
+    QString Path;
+    int Copies = 1;
+};
+
+void ChoosePrintToFile(QPrintDialog& dialog, const DialogChoice& choice) {
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    auto* copies = dialog.findChild<QSpinBox*>(QStringLiteral("copies"));
+    if (printers == nullptr || fileName == nullptr || copies == nullptr) {
+        ADD_FAILURE() << "the print dialog's fields are not where they were";
+        dialog.reject();
+        return;
+    }
+    printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)" comes last
+    fileName->setText(choice.Path);
+    copies->setValue(choice.Copies);
+    // Straight to accepting: the dialog's own check of the file would otherwise stop an
+    // unwritable path before the printout gets to try it.
+    dialog.accept();
+}
+
+void AnswerPrintDialog(const DialogChoice& choice) {
+    test::AnswerNextDialog<QPrintDialog>(
+        [choice](QPrintDialog& dialog) { ChoosePrintToFile(dialog, choice); });
+}
+
+TEST_F(PrintingTest, RealDialogPrintsToTheFileChosenThere) {
+    QtDialogPresenter real;
+    AnswerPrintDialog({Pdf()});
+    ASSERT_TRUE(Print(real, true, false));
+    EXPECT_TRUE(messages.Shown.empty());
+    const QString text = PdfText(Pdf());
+    EXPECT_TRUE(text.contains(QStringLiteral("Tabelle der 1. Fußball Bundesliga 2019 / 2020")));
+    EXPECT_TRUE(text.contains(QStringLiteral("MANNSCHAFT")));
+    EXPECT_TRUE(text.contains(QStringLiteral("SC Paderborn 07")));
+}
+
+QString PdfInfo(const QString& pdf, const QString& field) {
+    const QRegularExpression line(QRegularExpression::escape(field) +
+                                  QStringLiteral(":\\s+([^\\n]*)\\n"));
+    return line.match(ToolOutput(QStringLiteral("pdfinfo"), {pdf})).captured(1);
+}
+
+TEST_F(PrintingTest, RealDialogCopiesReachThePrintout) {
+    QtDialogPresenter real;
+    AnswerPrintDialog({Pdf(), 2});
+    ASSERT_TRUE(Print(real, true, true));
+    EXPECT_EQ(PdfInfo(Pdf(), QStringLiteral("Pages")), QStringLiteral("2"));
+    EXPECT_EQ(PdfText(Pdf()).count(QStringLiteral("MANNSCHAFT")), 2);
+}
+
+TEST_F(PrintingTest, OrientationChosenInTheDialogReachesThePrintout) {
+    for (const bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        dialogs.Landscape = landscape;
+        ASSERT_TRUE(Print(dialogs, true, false));
+        const QStringList size =
+            PdfInfo(Pdf(), QStringLiteral("Page size")).split(QLatin1Char(' '));
+        ASSERT_GE(size.size(), 3) << PdfInfo(Pdf(), QStringLiteral("Page size")).toStdString();
+        EXPECT_EQ(size[0].toDouble() > size[2].toDouble(), landscape);
+    }
+}
+
+TEST_F(PrintingTest, ChosenPageRangePrintsOnlyThosePages) {
+    std::vector<PrintLine> lines;
+    for (int n = 1; n <= 300; ++n) {
+        lines.push_back({"Zeile " + std::to_string(n), "Courier New", 12, false});
+    }
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Pdf());
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    ASSERT_EQ(PrintLines(printer, lines), PrintOutcome::Printed);
+    EXPECT_EQ(PdfInfo(Pdf(), QStringLiteral("Pages")), QStringLiteral("2"));
+    const QString text = PdfText(Pdf());
+    const QRegularExpression number(QStringLiteral("Zeile (\\d+)"));
+    std::vector<int> printed;
+    for (auto it = number.globalMatch(text); it.hasNext();) {
+        printed.push_back(it.next().captured(1).toInt());
+    }
+    ASSERT_FALSE(printed.empty());
+    // Two whole pages from the middle: neither the first page nor the end.
+    EXPECT_GT(printed.front(), 1);
+    EXPECT_LT(printed.back(), 300);
+    EXPECT_EQ(printed.back() - printed.front() + 1, static_cast<int>(printed.size()));
+}
+
+TEST_F(PrintingTest, UnwritableFileIsToldAndNothingReportedDone) {
+    const QString unwritable = folder.filePath(QStringLiteral("fehlt/druck.pdf"));
+    struct Case {
+        const char* Name;
+        bool RealDialog;
+    };
+    for (const Case& c : {Case{"stand-in", false}, Case{"real dialog", true}}) {
+        SCOPED_TRACE(c.Name);
+        messages.Shown.clear();
+        QtDialogPresenter real;
+        dialogs.Path = unwritable;
+        if (c.RealDialog) {
+            AnswerPrintDialog({unwritable});
+        }
+        EXPECT_FALSE(
+            Print(c.RealDialog ? static_cast<DialogPresenter&>(real) : dialogs, true, false));
+        EXPECT_FALSE(QFile::exists(unwritable));
+        ASSERT_EQ(messages.Shown.size(), 1U);
+        EXPECT_EQ(messages.Shown[0].Icon, MessageIcon::Exclamation);
+        const QString text = ToQString(messages.Shown[0].Text);
+        EXPECT_TRUE(text.contains(QStringLiteral("konnte nicht geschrieben werden")))
+            << messages.Shown[0].Text;
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(unwritable)));
+        EXPECT_TRUE(text.contains(QStringLiteral("Es wurde nichts gedruckt.")));
+    }
 }
 
 } // namespace

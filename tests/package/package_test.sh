@@ -37,12 +37,17 @@ debs=("$work"/out/vrk1920_*.deb)
 deb=${debs[0]}
 
 [ "$(dpkg-deb -f "$deb" Package)" = vrk1920 ] || fail "package name"
+
+# What a distribution asks of a package: no lintian error and no warning.
+lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log" >&2; fail "lintian"; }
+
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # dpkg-shlibdeps ran: the Qt and C libraries are named, besides the fixed entries.
 names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g')
 for needed in libc6 libstdc++6 libqt6widgets6 libqt6network6 libqt6printsupport6 \
-    fonts-liberation qt6-qpa-plugins; do
+    fonts-liberation qt6-qpa-plugins qt6-translations-l10n; do
     grep -qx "$needed" <<<"$names" || fail "Depends lacks $needed"
 done
 
@@ -70,6 +75,12 @@ done
 for size in 16 32 48 64 128 256; do
     expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/org.example.vrk1920.png")
 done
+expected+=(
+    /usr/share/doc/vrk1920/copyright
+    /usr/share/doc/vrk1920/changelog.gz
+    /usr/share/man/man1/vrk.1.gz
+    /usr/share/man/man1/vrk-dataserver.1.gz
+)
 for path in "${expected[@]}"; do
     grep -qx "$path" "$work/contents" || fail "package lacks $path"
 done
@@ -97,6 +108,11 @@ for size in 16 32 48 64 128 256; do
     file "$share/icons/hicolor/${size}x${size}/apps/org.example.vrk1920.png" |
         grep -q "PNG image data, $size x $size" || fail "icon ${size}x$size"
 done
+# The changelog's newest entry is the package's version.
+version=$(dpkg-deb -f "$deb" Version)
+zcat "$share/doc/vrk1920/changelog.gz" | head -n 1 | grep -qF "vrk1920 ($version)" ||
+    fail "the changelog does not start with version $version"
+
 desktop="$share/applications/org.example.vrk1920.desktop"
 grep -qx 'Name=VRK 19/20' "$desktop" || fail "desktop entry name"
 grep -qx 'Exec=vrk' "$desktop" || fail "desktop entry command"

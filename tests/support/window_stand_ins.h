@@ -27,7 +27,7 @@ public:
 class NoDialogs final : public DialogPresenter {
 public:
     FileDialogAnswer AskForFile(const FileDialogRequest&) override { return {}; }
-    PrinterDialogAnswer AskForPrinter(int, int, int, int, int) override { return {}; }
+    PrinterDialogAnswer AskForPrinter(QPrinter&, int, int, int, int, int) override { return {}; }
 };
 
 class FixedIdentification final : public IdentificationSource {

@@ -31,6 +31,7 @@
 #include "desktop/support/info_window.h"
 #include "desktop/support/options_window.h"
 #include "desktop/support/qt_text.h"
+#include "desktop/support/screen_reader.h"
 #include "desktop/support/shell.h"
 #include "desktop/support/status_progress_bar.h"
 #include "desktop/support/twips.h"
@@ -108,6 +109,8 @@ void frmMain::CreateFrame() {
     imgTeamLogo->setGeometry(TwipsRect(120, 0, 8535, 660));
     imgTeamLogo->lower();
     connect(imgTeamLogo, &PaintedPicture::clicked, this, [] { OpenAddress(FanClubAddress); });
+    // The banner's words are labels of their own.
+    HideFromScreenReaders({imgTeamLogo});
 
     lblNewsLine = MakeLabel(this, QString(), "lblNewsLine");
     lblInfoURL = MakeLabel(this, QString(), "lblInfoURL");
@@ -407,7 +410,7 @@ void frmMain::PrintShown(bool table, bool matchday) {
     request.Today = clock_.Today();
     QPrinter printer(QPrinter::HighResolution);
     try {
-        PrintDocument(dialogs_, printer_, printer, state_.Matches, request);
+        PrintDocument(dialogs_, printer_, messages_, printer, state_.Matches, request);
     } catch (const CommonDialogError& error) {
         messages_.ShowMessage(error.what(), MessageIcon::Critical);
     }

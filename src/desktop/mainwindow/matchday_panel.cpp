@@ -9,6 +9,7 @@
 #include "desktop/mainwindow/pictures.h"
 #include "desktop/mainwindow/result_box.h"
 #include "desktop/support/caption_button.h"
+#include "desktop/support/screen_reader.h"
 #include "desktop/support/status_progress_bar.h"
 #include "desktop/support/twips.h"
 
@@ -99,6 +100,8 @@ void frmMain::CreatePanel() {
         Label4[slot]->setObjectName(QStringLiteral("Label4"));
         Label4[slot]->setAlignment(Qt::AlignCenter);
         Label4[slot]->setGeometry(TwipsRect(5820, top, 120, 240));
+        // Between the two result boxes, which are named "Tore ... (Heim)" and "(Gast)".
+        HideFromScreenReaders({Label4[slot]});
     }
 
     fraPlaydaysNotAvailable = new QFrame(picDays);
@@ -165,6 +168,8 @@ void frmMain::CreatePanel() {
     }
     connect(imgOpenDay[0], &PaintedPicture::hovered, this, [this] { SetHeaderHover(true); });
     imgOpenDay[1]->hide();
+    // The bars beside the symbols say "Spieltag-Menü" and "Schließen" in words.
+    HideFromScreenReaders({imgOpenDay[0], imgOpenDay[1], Line1});
 
     picHideDay = new QWidget(this);
     picHideDay->setObjectName(QStringLiteral("picHideDay"));
@@ -173,6 +178,7 @@ void frmMain::CreatePanel() {
     picHideDay->setGeometry(TwipsRect(0, static_cast<int>(PanelClosedTop) + PanelHeaderHeight,
                                       PanelWidth, CoverHeight));
     picHideDay->raise();
+    HideFromScreenReaders({picHideDay});
     ctrStatusProgress->raise();
 
     tmrOpenDay = new QTimer(this);

@@ -16,6 +16,7 @@
 #include "desktop/mainwindow/result_box.h"
 #include "desktop/support/caption_button.h"
 #include "desktop/support/qt_text.h"
+#include "desktop/support/screen_reader.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -102,6 +103,8 @@ void frmMain::ShowMatchday(eLiga liga, std::int16_t day) {
         txtResults[2 * slot]->setVisible(line.Visible);
         txtResults[2 * slot + 1]->setVisible(line.Visible);
         Label4[slot]->setVisible(line.Visible);
+        // Slots beyond the league's matches stay as empty white bars, unspoken.
+        SetHiddenFromScreenReaders(txtDays[slot], !line.Visible);
     }
 }
 

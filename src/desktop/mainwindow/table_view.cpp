@@ -12,6 +12,7 @@
 #include "desktop/mainwindow/pictures.h"
 #include "desktop/support/caption_button.h"
 #include "desktop/support/qt_text.h"
+#include "desktop/support/screen_reader.h"
 #include "desktop/support/shell.h"
 #include "desktop/support/status_progress_bar.h"
 #include "desktop/support/twips.h"
@@ -155,12 +156,24 @@ void frmMain::CreateTable() {
         SetTextColour(lblMinusPoints[row], Qt::red);
         lblMinusPoints[row]->setCursor(Qt::PointingHandCursor);
         lblMinusPoints[row]->hide();
+
+        // The row's background carries its whole sentence; its parts would only repeat it.
+        HideFromScreenReaders({imgDiff[row], imgTeam[row], lblTRank[row], lblTeam[row],
+                               lblTDays[row], lblTWon[row], lblTDraw[row], lblTLost[row],
+                               lblTGoalPlus[row], Label14[row], lblTGoalMinus[row],
+                               lblTGoalDiff[row], lblTPoints[row], lblMinusPoints[row]});
+    }
+    // The column headings name what the sentences already say; the black bar is a picture.
+    HideFromScreenReaders({lblTopLineBack});
+    for (QLabel* heading : Label6) {
+        HideFromScreenReaders({heading});
     }
 
     Shape1 = new HighlightFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
     Shape1->setGeometry(TwipsRect(45, HighlightTop, 6585, 285));
+    HideFromScreenReaders({Shape1});
 }
 
 void frmMain::lblMinusPoints_Click(int position) {
@@ -213,6 +226,7 @@ void frmMain::ShowTable(eLiga liga, std::int16_t day) {
     const TableView view =
         BuildTableView(state_.Standings, state_.Matches, liga, day, clock_.Today());
     ctrStatusProgress->SetText("Zeige Daten...");
+    std::array<QString, TeamCapacity> spokenRows;
     for (int r = 0; r < TeamCapacity; ++r) {
         const auto row = static_cast<std::size_t>(r);
         const DeductionMarker& marker = view.Markers[row];
@@ -237,13 +251,15 @@ void frmMain::ShowTable(eLiga liga, std::int16_t day) {
         lblTPoints[row]->setText(ToQString(shown.Points));
         lblTRank[row]->setText(ToQString(shown.Rank));
         lblTWon[row]->setText(ToQString(shown.Won));
-        // What a screen reader says for the row.
-        const QString spoken =
-            QStringLiteral("Platz %1: %2, %3 Spiele, %4 Punkte, Tordifferenz %5")
+        // What a screen reader says for the row: everything the row shows, once.
+        QString spoken =
+            QStringLiteral("Platz %1: %2, %3 Spiele, %4 Punkte, Tordifferenz %5, %6 Siege, "
+                           "%7 Unentschieden, %8 Niederlagen, %9 zu %10 Tore")
                 .arg(ToQString(shown.Rank), ToQString(shown.Team), ToQString(shown.Played),
-                     ToQString(shown.Points), ToQString(shown.GoalDiff));
-        lblTeam[row]->setAccessibleName(spoken);
-        lblLineBack[row]->setAccessibleName(spoken);
+                     ToQString(shown.Points), ToQString(shown.GoalDiff), ToQString(shown.Won),
+                     ToQString(shown.Drawn), ToQString(shown.Lost), ToQString(shown.GoalsFor))
+                .arg(ToQString(shown.GoalsAgainst));
+        spokenRows[row] = spoken;
 
         const int position = shown.Position;
         imgTeam[row]->SetPainter([liga, position](QPainter& painter, const QRectF& target) {
@@ -261,6 +277,18 @@ void frmMain::ShowTable(eLiga liga, std::int16_t day) {
                               lblTGoalMinus[row], lblTGoalPlus[row], lblTLost[row], lblTPoints[row],
                               lblTRank[row], lblTWon[row], Label14[row]}) {
             SetTextColour(label, Qt::black);
+        }
+    }
+    // A deduction marker is a red "*" with its note as tooltip; the row says it in words.
+    for (const DeductionMarker& marker : view.Markers) {
+        if (marker.Visible && marker.Row >= 0 && marker.Row < TeamCapacity) {
+            spokenRows[static_cast<std::size_t>(marker.Row)] +=
+                QStringLiteral(", ") + ToQString(marker.Tooltip);
+        }
+    }
+    for (std::size_t row = 0; row < spokenRows.size(); ++row) {
+        if (!spokenRows[row].isEmpty()) {
+            lblLineBack[row]->setAccessibleName(spokenRows[row]);
         }
     }
     ctrStatusProgress->SetText("Fertig");

@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QObject>
 #include <QTimer>
+#include <QTranslator>
 
 namespace vrk {
 
@@ -16,6 +19,21 @@ inline void UseProgramFont() {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSize(8);
     QApplication::setFont(font);
+}
+
+// Qt's own texts (file, print and message dialogs, standard buttons, the context menus of
+// text fields) in German whatever the system's language, since the whole program speaks
+// German. The translations come with Qt (Debian: qt6-translations-l10n); without them the
+// texts stay English. Removed again when `owner` goes.
+inline bool UseGermanQtTexts(QObject* owner) {
+    auto* translator = new QTranslator(owner);
+    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator)) {
+        return true;
+    }
+    delete translator;
+    return false;
 }
 
 // Installed on a window with VRK_EXIT_AFTER_STARTUP=1: quits once the window has

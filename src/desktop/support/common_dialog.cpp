@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <optional>
 
 namespace vrk {
 
@@ -33,13 +34,14 @@ FileDialogAnswer QtDialogPresenter::AskForFile(const FileDialogRequest& request)
     return answer;
 }
 
-PrinterDialogAnswer QtDialogPresenter::AskForPrinter(int copies, int fromPage, int toPage,
-                                                     int minPage, int maxPage) {
-    QPrinter printer;
+PrinterDialogAnswer QtDialogPresenter::AskForPrinter(QPrinter& printer, int copies, int fromPage,
+                                                     int toPage, int minPage, int maxPage) {
     printer.setCopyCount(copies);
     printer.setFromTo(fromPage, toPage);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setMinMax(minPage, maxPage);
+    // "In PDF-Datei drucken" stays offered: on a machine without printers the one choice.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile);
     PrinterDialogAnswer answer;
     if (dialog.exec() == QDialog::Accepted) {
         answer.Confirmed = true;
@@ -115,8 +117,11 @@ bool clsCommonDialog::ShowFile(bool save, const std::string& verzeichnis) {
     return result;
 }
 
-bool clsCommonDialog::ShowPrinter() {
-    const PrinterDialogAnswer answer = presenter_.AskForPrinter(Copies, FromPage, ToPage, Min, Max);
+bool clsCommonDialog::ShowPrinter(QPrinter* device) {
+    std::optional<QPrinter> own;
+    QPrinter& printer = device != nullptr ? *device : own.emplace();
+    const PrinterDialogAnswer answer =
+        presenter_.AskForPrinter(printer, Copies, FromPage, ToPage, Min, Max);
     if (answer.ErrorCode != 0) {
         throw CommonDialogError(answer.ErrorCode);
     }
@@ -143,7 +148,7 @@ void clsCommonDialog::Action(int cdlPDAction) {
         ShowSave("");
         break;
     case 5:
-        ShowPrinter();
+        ShowPrinter(nullptr);
         break;
     default:
         break;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+class QPrinter;
+
 namespace vrk {
 
 struct FileDialogRequest {
@@ -41,16 +43,18 @@ class DialogPresenter {
 public:
     virtual ~DialogPresenter() = default;
     virtual FileDialogAnswer AskForFile(const FileDialogRequest& request) = 0;
-    virtual PrinterDialogAnswer AskForPrinter(int copies, int fromPage, int toPage, int minPage,
-                                              int maxPage) = 0;
+    // What the user chooses (printer or file, copies, pages, orientation) is set on
+    // `printer`, the device the printout is then painted on.
+    virtual PrinterDialogAnswer AskForPrinter(QPrinter& printer, int copies, int fromPage,
+                                              int toPage, int minPage, int maxPage) = 0;
 };
 
 // QFileDialog and QPrintDialog, owned by the active window.
 class QtDialogPresenter final : public DialogPresenter {
 public:
     FileDialogAnswer AskForFile(const FileDialogRequest& request) override;
-    PrinterDialogAnswer AskForPrinter(int copies, int fromPage, int toPage, int minPage,
-                                      int maxPage) override;
+    PrinterDialogAnswer AskForPrinter(QPrinter& printer, int copies, int fromPage, int toPage,
+                                      int minPage, int maxPage) override;
 };
 
 // The printer the program prints on: the system's default until a printer dialog with
@@ -103,7 +107,9 @@ public:
     // layer error throws CommonDialogError.
     bool ShowOpen(const std::string& verzeichnis);
     bool ShowSave(const std::string& verzeichnis);
-    bool ShowPrinter();
+    // The dialog's choice is set on `device` when one is given; without, only the result
+    // properties tell it.
+    bool ShowPrinter(QPrinter* device = nullptr);
 
     // 1 open, 2 save, 5 printer; anything else does nothing.
     void Action(int cdlPDAction);

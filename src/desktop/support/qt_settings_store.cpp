@@ -59,6 +59,44 @@ std::optional<std::string> ReadValueFile(const QString& path) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+// The store holds the proxy password (scrambled, not encrypted): its files are for their
+// owner's eyes only, and a store left readable by others is narrowed at its next write.
+constexpr QFile::Permissions PrivateFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions PrivateFolder = PrivateFile | QFile::ExeOwner;
+constexpr QFile::Permissions OthersAccess = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
+void NarrowToOwner(const QString& path, QFile::Permissions owner) {
+    const QFileInfo info(path);
+    if (info.exists() && (info.permissions() & OthersAccess)) {
+        QFile::setPermissions(path, owner);
+    }
+}
+
+// The INI file is rewritten by Qt through a replacing file that keeps the permissions of
+// the file it replaces; a file created here first starts private.
+void PrepareIniFile(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (QFileInfo::exists(path)) {
+        NarrowToOwner(path, PrivateFile);
+        return;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, PrivateFile)) {
+        file.close();
+    }
+}
+
+void PrepareValueFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    if (info.isDir()) {
+        NarrowToOwner(folder, PrivateFolder);
+        return;
+    }
+    QDir().mkpath(info.absolutePath());
+    QDir().mkdir(folder, PrivateFolder);
+}
+
 } // namespace
 
 QtSettingsStore::QtSettingsStore(Messages* messages, QString filePath)
@@ -95,7 +133,7 @@ bool QtSettingsStore::WriteSetting(SettingsSection section, std::string_view key
     }
     const QFileInfo before(path_);
     const QDateTime modifiedBefore = before.exists() ? before.lastModified() : QDateTime();
-    QDir().mkpath(before.absolutePath());
+    PrepareIniFile(path_);
 
     QSettings settings(path_, QSettings::IniFormat);
     settings.beginGroup(QString::fromStdString(SectionName(section)));
@@ -144,16 +182,17 @@ QString QtSettingsStore::ValueFilePath(SettingsSection section, std::string_view
 
 bool QtSettingsStore::WriteValueFile(const QString& file, SettingsSection section,
                                      std::string_view key, std::string_view value) {
+    PrepareValueFolder(QFileInfo(file).absolutePath());
     const auto current = ReadValueFile(file);
     if (current && *current == value) {
+        NarrowToOwner(file, PrivateFile);
         return true;
     }
-    QDir().mkpath(QFileInfo(file).absolutePath());
     // Written aside, synced and renamed over the old file by commit().
     QSaveFile out(file);
     const auto size = static_cast<qint64>(value.size());
-    const bool written =
-        out.open(QIODevice::WriteOnly) && out.write(value.data(), size) == size && out.commit();
+    const bool written = out.open(QIODevice::WriteOnly) && out.setPermissions(PrivateFile) &&
+                         out.write(value.data(), size) == size && out.commit();
     if (!written) {
         ReportFailure();
         return false;

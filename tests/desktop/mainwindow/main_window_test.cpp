@@ -409,23 +409,79 @@ TEST_F(MainWindowTest, ALeagueWithoutMatchdays) {
     EXPECT_EQ(download.count(), 1);
 }
 
-TEST_F(MainWindowTest, ScreenReadersHearRowsMatchesAndButtons) {
+// The accessible tree as a screen reader walks it: what is not shown is skipped.
+struct Spoken {
+    QString Name;
+    QAccessible::Role Role;
+    QString Object;
+};
+
+void WalkAccessible(QAccessibleInterface* node, std::vector<Spoken>& out) {
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        if (child == nullptr || child->state().invisible) {
+            continue;
+        }
+        out.push_back({child->text(QAccessible::Name), child->role(),
+                       child->object() ? child->object()->objectName() : QString()});
+        WalkAccessible(child, out);
+    }
+}
+
+TEST_F(MainWindowTest, ScreenReadersHearEachRowAndMatchOnceAndNoFragments) {
     Seed(1);
     frmMain& w = Start();
-    const auto name = [](QWidget* widget) {
-        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    std::vector<Spoken> spoken;
+    WalkAccessible(QAccessible::queryAccessibleInterface(&w), spoken);
+
+    const auto count = [&spoken](const QString& name) {
+        return std::count_if(spoken.begin(), spoken.end(),
+                             [&name](const Spoken& s) { return s.Name == name; });
     };
-    const auto description = [](QWidget* widget) {
-        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
-    };
-    EXPECT_EQ(name(w.lblTeam[0]),
-              QStringLiteral("Platz 1: Bayern München, 34 Spiele, 82 Punkte, Tordifferenz 68"));
-    EXPECT_EQ(name(w.txtResults[0]), QStringLiteral("Tore VfL Wolfsburg (Heim)"));
-    EXPECT_EQ(name(w.txtResults[1]), QStringLiteral("Tore Bayern München (Gast)"));
-    EXPECT_TRUE(name(w.txtDays[0]).contains(QStringLiteral("VfL Wolfsburg  -  Bayern München")));
-    EXPECT_EQ(name(w.cmdStatistics), QStringLiteral("Statistiken..."));
-    EXPECT_EQ(description(w.cmdStatistics),
-              QStringLiteral("Statistiken zu Spieltag und Mannschaften aufrufen"));
+    EXPECT_EQ(count(QStringLiteral("Platz 1: Bayern München, 34 Spiele, 82 Punkte, Tordifferenz "
+                                   "68, 26 Siege, 4 Unentschieden, 4 Niederlagen, 100 zu 32 Tore")),
+              1);
+    EXPECT_EQ(count(QAccessible::queryAccessibleInterface(w.txtDays[0])->text(QAccessible::Name)),
+              1);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(w.txtDays[0])
+                    ->text(QAccessible::Name)
+                    .contains(QStringLiteral("VfL Wolfsburg  -  Bayern München")));
+    EXPECT_EQ(count(QStringLiteral("Tore VfL Wolfsburg (Heim)")), 1);
+    EXPECT_EQ(count(QStringLiteral("Tore Bayern München (Gast)")), 1);
+    EXPECT_EQ(count(QStringLiteral("Tabelle drucken...")), 1);
+    EXPECT_EQ(count(QStringLiteral("Statistiken...")), 1);
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(w.cmdStatistics)->text(QAccessible::Description),
+        QStringLiteral("Statistiken zu Spieltag und Mannschaften aufrufen"));
+
+    const auto rows = std::count_if(spoken.begin(), spoken.end(), [](const Spoken& s) {
+        return s.Name.startsWith(QStringLiteral("Platz "));
+    });
+    EXPECT_EQ(rows, 18) << "the 1. Bundesliga's rows, each once";
+    // No numbers read again on their own, no punctuation, nothing nameless to stumble on.
+    const QRegularExpression fragment(QStringLiteral("^\\s*(-?\\d+|[:*-])?\\s*$"));
+    for (const Spoken& s : spoken) {
+        const bool container = s.Role == QAccessible::Client || s.Role == QAccessible::Grouping;
+        EXPECT_TRUE(container || !fragment.match(s.Name).hasMatch())
+            << "read aloud: \"" << s.Name.toStdString() << "\" (" << s.Object.toStdString() << ")";
+    }
+}
+
+TEST_F(MainWindowTest, ScreenReadersHearAPointsDeductionInItsRow) {
+    Seed(1);
+    frmMain& w = Start();
+    state->Standings(0, 3).PointDeduction = 3;
+    w.UpdateData(0);
+    std::vector<Spoken> spoken;
+    WalkAccessible(QAccessible::queryAccessibleInterface(&w), spoken);
+    const auto noted = std::count_if(spoken.begin(), spoken.end(), [](const Spoken& s) {
+        return s.Name.startsWith(QStringLiteral("Platz ")) &&
+               s.Name.endsWith(QStringLiteral(", 3 Punkte Abzug"));
+    });
+    EXPECT_EQ(noted, 1);
+    const auto star = std::count_if(spoken.begin(), spoken.end(),
+                                    [](const Spoken& s) { return s.Name == QStringLiteral("*"); });
+    EXPECT_EQ(star, 0);
 }
 
 TEST_F(MainWindowTest, AnUnwritableSettingsFileIsReportedOnceAndTheStartGoesOn) {

@@ -38,7 +38,7 @@ public:
         Requests.push_back(request);
         return File;
     }
-    PrinterDialogAnswer AskForPrinter(int, int, int, int, int) override { return {}; }
+    PrinterDialogAnswer AskForPrinter(QPrinter&, int, int, int, int, int) override { return {}; }
     FileDialogAnswer File;
     std::vector<FileDialogRequest> Requests;
 };

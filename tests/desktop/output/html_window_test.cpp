@@ -50,7 +50,7 @@ public:
         Answers.pop_front();
         return answer;
     }
-    PrinterDialogAnswer AskForPrinter(int, int, int, int, int) override {
+    PrinterDialogAnswer AskForPrinter(QPrinter&, int, int, int, int, int) override {
         ADD_FAILURE() << "the HTML export asks for no printer";
         return {};
     }

@@ -13,7 +13,7 @@ public:
         Requests.push_back(request);
         return File;
     }
-    PrinterDialogAnswer AskForPrinter(int, int, int, int, int) override {
+    PrinterDialogAnswer AskForPrinter(QPrinter&, int, int, int, int, int) override {
         ++PrinterAsked;
         return Printer;
     }

@@ -191,5 +191,82 @@ TEST_F(QtSettingsStoreTest, AFailedWriteIsReportedOncePerRun) {
     EXPECT_EQ(messages.Shown[0].Icon, MessageIcon::Warning);
 }
 
+// The proxy password lives here: files 0600 and the folder of seasons 0700, under the
+// usual umask that would make them readable by everyone.
+class PrivateStoreTest : public QtSettingsStoreTest {
+protected:
+    void SetUp() override {
+        QtSettingsStoreTest::SetUp();
+        previousMask = ::umask(022);
+    }
+    void TearDown() override { ::umask(previousMask); }
+    QString Folder() const { return dir.path() + QStringLiteral("/VRK1920"); }
+    QString Season() const { return Folder() + QStringLiteral("/190"); }
+    static unsigned Mode(const QString& path) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+            return 0;
+        }
+        return info.st_mode & 0777U;
+    }
+    void ExpectPrivate() const {
+        EXPECT_EQ(Mode(Path()), 0600U);
+        EXPECT_EQ(Mode(Folder()), 0700U);
+        EXPECT_EQ(Mode(Season()), 0600U);
+    }
+
+    mode_t previousMask = 0;
+};
+
+TEST_F(PrivateStoreTest, ANewStoreIsCreatedPrivate) {
+    QtSettingsStore store(&messages, Path());
+    ASSERT_TRUE(store.WriteSetting(SectionProxy, "Pass", "geheim"));
+    ASSERT_TRUE(store.WriteSetting(SectionData, "190", "season"));
+    ExpectPrivate();
+    // Rewrites keep it so.
+    ASSERT_TRUE(store.WriteSetting(SectionProxy, "Pass", "anders"));
+    ASSERT_TRUE(store.WriteSetting(SectionData, "190", "other season"));
+    ExpectPrivate();
+    EXPECT_EQ(store.ReadSetting(SectionProxy, "Pass"), "anders");
+}
+
+TEST_F(PrivateStoreTest, AStoreOpenToOthersIsNarrowedAtItsNextWrite) {
+    struct Case {
+        const char* Name;
+        SettingsSection Section;
+        const char* Key;
+        const char* Value;
+    };
+    const Case cases[] = {
+        {"changed INI value", SectionStart, "liga", "4"},
+        {"INI value written back unchanged", SectionProxy, "Pass", "geheim"},
+        {"changed season", SectionData, "190", "new season"},
+        {"season written back unchanged", SectionData, "190", "season"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        {
+            QtSettingsStore store(&messages, Path());
+            ASSERT_TRUE(store.WriteSetting(SectionProxy, "Pass", "geheim"));
+            ASSERT_TRUE(store.WriteSetting(SectionData, "190", "season"));
+        }
+        for (const QString& path : {Path(), Season()}) {
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(Folder()).constData(), 0755), 0);
+
+        QtSettingsStore store(&messages, Path());
+        ASSERT_TRUE(store.WriteSetting(c.Section, c.Key, c.Value));
+        EXPECT_EQ(store.ReadSetting(c.Section, c.Key), c.Value);
+        if (c.Section == SectionData) {
+            EXPECT_EQ(Mode(Folder()), 0700U);
+            EXPECT_EQ(Mode(Season()), 0600U);
+        } else {
+            EXPECT_EQ(Mode(Path()), 0600U);
+        }
+    }
+    EXPECT_TRUE(messages.Shown.empty());
+}
+
 } // namespace
 } // namespace vrk

@@ -1,0 +1,170 @@
+#!/usr/bin/python3
+"""The main window as a screen reader meets it: over the AT-SPI accessibility bus.
+
+Starts the data server with the shipped season, an X server (Xvfb) and the program with
+accessibility on, then walks the program's accessible tree through pyatspi, as Orca
+walks it. It runs itself in a D-Bus session and accessibility bus of its own:
+    python3 screen_reader_test.py VRK DATASERVER SEASON_DIR [--count]
+With --count it only prints the number of accessible objects of the main window.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+# The program's application name, which it carries on the bus.
+APPLICATION = "VRK1920"
+
+
+def start_server(server, season, work):
+    log = open(os.path.join(work, "server.out"), "w+")
+    process = subprocess.Popen([server, "--data", season, "--listen", "127.0.0.1:0"],
+                               stdout=log, stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        log.seek(0)
+        found = re.search(r"^listening on (\S+)", log.read(), re.M)
+        if found:
+            return process, found.group(1)
+        time.sleep(0.1)
+    process.kill()
+    sys.exit("the data server did not start")
+
+
+def start_display():
+    for number in range(90, 140):
+        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and \
+                not os.path.exists(f"/tmp/.X{number}-lock"):
+            break
+    display = f":{number}"
+    process = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            return process, display
+        time.sleep(0.1)
+    process.kill()
+    sys.exit("Xvfb did not start")
+
+
+def find_program(name):
+    """The program's main window once it shows a table row."""
+    import pyatspi  # after DISPLAY is set: the bus is found through the display
+    for _ in range(300):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == name and app.childCount > 0:
+                frames = [app.getChildAtIndex(k) for k in range(app.childCount)]
+                for frame in frames:
+                    if frame is not None and any(
+                            n.startswith("Platz 1:") for n, _ in walk(frame)):
+                        return frame
+        time.sleep(0.2)
+    return None
+
+
+def walk(node, showing_only=True):
+    """The objects below `node` with their roles, depth first, as a screen reader reads
+    them: what is not on the screen is skipped with everything inside it."""
+    import pyatspi
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is None:
+            continue
+        if showing_only and not child.getState().contains(pyatspi.STATE_SHOWING):
+            continue
+        yield child.name or "", child.getRoleName()
+        yield from walk(child, showing_only)
+
+
+def own_session():
+    """Runs this script again inside a D-Bus session of its own, whose accessibility bus
+    lives in a private runtime folder, so parallel runs do not meet."""
+    runtime = tempfile.mkdtemp()
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime, VRK_OWN_A11Y_SESSION="1")
+    try:
+        return subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv,
+                              env=env, stderr=subprocess.DEVNULL).returncode
+    finally:
+        subprocess.run(["rm", "-rf", runtime])
+
+
+def main():
+    if os.environ.get("VRK_OWN_A11Y_SESSION") != "1":
+        return own_session()
+    program, server, season = (os.path.abspath(a) for a in sys.argv[1:4])
+    count_only = "--count" in sys.argv[4:]
+    work = tempfile.mkdtemp()
+    server_process, url = start_server(server, season, work)
+    xvfb, display = start_display()
+    os.environ["DISPLAY"] = display
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
+               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
+               HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
+               VRK_DATA_SERVER=url, LANG="C.UTF-8")
+    vrk = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+    try:
+        frame = find_program(APPLICATION)
+        if frame is None:
+            print("FAIL: the main window did not appear on the accessibility bus")
+            return 1
+        objects = list(walk(frame))
+        if count_only:
+            print(f"{len(list(walk(frame, False)))} objects, {len(objects)} of them showing")
+            return 0
+        if "--list" in sys.argv[4:]:
+            for name, role in objects:
+                print(f"{role}: {name!r}")
+        return check(objects)
+    finally:
+        vrk.kill()
+        vrk.wait()
+        xvfb.kill()
+        xvfb.wait()
+        server_process.kill()
+        server_process.wait()
+        subprocess.run(["rm", "-rf", work])
+
+
+def check(objects):
+    failures = []
+    names = [name for name, _ in objects]
+    # The 1. Bundesliga after its last matchday: eighteen rows, each read once, in full.
+    rows = [name for name in names if re.match(r"Platz \d+: ", name)]
+    if len(rows) != 18 or len(set(rows)) != 18:
+        failures.append(f"{len(rows)} table rows read for {len(set(rows))} teams")
+    first = ("Platz 1: Bayern München, 34 Spiele, 82 Punkte, Tordifferenz 68, 26 Siege, "
+             "4 Unentschieden, 4 Niederlagen, 100 zu 32 Tore")
+    if first not in rows:
+        failures.append(f"the first row does not read {first!r}: {rows[:1]}")
+    # Its nine matches, each one line, with the two result boxes named after the teams.
+    lines = [name for name in names
+             if re.match(r"^\w\w +\d\d\.\d\d\.\d\d \d\d:\d\d +.+ +- +.+$", name)]
+    if len(lines) != 9 or len(set(lines)) != 9:
+        failures.append(f"{len(lines)} match lines read for {len(set(lines))} matches")
+    for box in ("Tore VfL Wolfsburg (Heim)", "Tore Bayern München (Gast)"):
+        if names.count(box) != 1:
+            failures.append(f"result box {box!r} read {names.count(box)} times")
+    # No number read again on its own, no punctuation, nothing nameless to stumble on.
+    fragments = [name for name in names if re.fullmatch(r"\s*(-?\d+|[:*-])\s*", name)]
+    if fragments:
+        failures.append(f"fragments read aloud: {fragments[:20]}")
+    nameless = [role for name, role in objects
+                if not name.strip() and role in {"label", "image", "icon", "separator"}]
+    if nameless:
+        failures.append(f"{len(nameless)} nameless labels and pictures: {nameless[:20]}")
+    for button in ("Tabelle drucken...", "Spieltag drucken...", "Tabelle mit Spieltag drucken...",
+                   "Statistiken...", "HTML-Export..."):
+        if names.count(button) != 1:
+            failures.append(f"button {button!r} read {names.count(button)} times")
+    for failure in failures:
+        print("FAIL:", failure)
+    print(f"{len(objects)} accessible objects shown in the main window")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
