@@ -289,7 +289,7 @@ std::string LiveFragments::HomepageSection() const {
             continue;
         }
         const std::string name = Utf8Escaped(LeagueName(liga, false));
-        const int height = 120 + 22 * TeamCount(liga);
+        const int height = 140 + 23 * TeamCount(liga);
         html += "<p>" + name + ":</p>\n<pre><code>&lt;iframe src=&quot;" + base +
                 "/live/tabelle.html?liga=" + std::to_string(liga + 1) +
                 "&quot; width=&quot;600&quot; height=&quot;" + std::to_string(height) +
