@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <malloc.h>
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -138,6 +139,7 @@ int DataServer::Impl::Add(int descriptor, bool tcpAnswer) {
 }
 
 void DataServer::Impl::Watch(std::stop_token stop) {
+    bool trimPending = false;
     std::unique_lock lock(watchMutex);
     while (!stop.stop_requested()) {
         // Only a stop request wakes the wait early.
@@ -146,9 +148,17 @@ void DataServer::Impl::Watch(std::stop_token stop) {
             break;
         }
         lock.unlock();
+        if (trimPending) {
+            // The answers a reload replaced are gone by now (a request holds them for
+            // microseconds); their megabytes go back to the system instead of staying in
+            // the heap until the next reload.
+            ::malloc_trim(0);
+            trimPending = false;
+        }
         if (store.Refresh()) {
             log(TimedLogLine(LocalTimeNow(),
                              "Daten neu gelesen / data reloaded: " + store.DataFolder().string()));
+            trimPending = true;
         }
         lock.lock();
     }
