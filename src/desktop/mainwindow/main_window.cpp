@@ -39,6 +39,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPrinter>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace vrk {
@@ -307,8 +308,12 @@ void frmMain::Form_Load() {
             list->setCurrentIndex(-1);
         }
     }
-    cmbLiga[0]->setCurrentIndex(state_.CurrentLeague);
-    cmbLiga[1]->setCurrentIndex(state_.CurrentLeague);
+    // The stored league is already the current one: selecting it in both lists is all
+    // the choosing does, and UpdateData draws it.
+    for (QComboBox* list : cmbLiga) {
+        const QSignalBlocker quiet(list);
+        list->setCurrentIndex(state_.CurrentLeague);
+    }
     UpdateData(state_.CurrentLeague);
 
     ctrStatusProgress->SetText("Fertig");

@@ -171,7 +171,7 @@ private:
 
     void ShowTable(eLiga liga, std::int16_t day);
     void ShowMatchday(eLiga liga, std::int16_t day);
-    bool SyncDayLists(std::int16_t day);
+    void SyncDayLists(std::int16_t day);
     void MarkUnappliedEntries(bool unapplied);
     int RowOfWidget(QObject* widget) const;
 

@@ -60,24 +60,21 @@ void frmMain::ShowLeagueDay(eLiga liga, std::int16_t& day) {
             cmdPrintDay->setEnabled(true);
             cmdPrintTableDay->setEnabled(true);
         }
-        if (SyncDayLists(day)) {
-            return; // the list's click event has drawn everything
-        }
+        SyncDayLists(day);
     }
     ShowMatchday(liga, day);
     ShowTable(liga, day);
 }
 
-// Selects the matchday in a list that shows another; that selection raises the list's
-// click event, which redraws. True when it did.
-bool frmMain::SyncDayLists(std::int16_t day) {
+// Both matchday lists show the matchday drawn. Set by the program, the selection is no
+// choice of the user's: it raises no click, so one action draws once.
+void frmMain::SyncDayLists(std::int16_t day) {
     for (QComboBox* list : cmbDays) {
         if (list->currentIndex() != day - 1 && day - 1 < list->count()) {
+            const QSignalBlocker quiet(list);
             list->setCurrentIndex(day - 1);
-            return true;
         }
     }
-    return false;
 }
 
 void frmMain::ShowMatchday(eLiga liga, std::int16_t day) {
@@ -109,8 +106,9 @@ void frmMain::cmbLiga_Click(int index) {
     const int position = cmbLiga[static_cast<std::size_t>(index)]->currentIndex();
     QComboBox* other = cmbLiga[static_cast<std::size_t>(1 - index)];
     if (other->currentIndex() != position) {
+        // The twin follows the user's choice without reporting a choice of its own.
+        const QSignalBlocker quiet(other);
         other->setCurrentIndex(position);
-        return;
     }
     if (IsLeague(position)) {
         SelectLeague(static_cast<eLiga>(position));

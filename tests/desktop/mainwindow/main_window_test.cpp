@@ -244,6 +244,33 @@ TEST_F(MainWindowTest, MatchdayListsStayInStep) {
     EXPECT_EQ(w.cmbDays[1]->currentIndex(), 33);
 }
 
+// A list the program sets follows quietly: only the user's choice is reported, so one
+// choice draws the table once.
+TEST_F(MainWindowTest, ListsSetByTheProgramReportNoChoice) {
+    Seed();
+    frmMain& w = Start();
+    QSignalSpy dayColumn(w.cmbDays[1], &QComboBox::currentIndexChanged);
+    QSignalSpy dayPanel(w.cmbDays[0], &QComboBox::currentIndexChanged);
+    QSignalSpy leagueColumn(w.cmbLiga[1], &QComboBox::currentIndexChanged);
+    QSignalSpy leaguePanel(w.cmbLiga[0], &QComboBox::currentIndexChanged);
+
+    w.cmbDays[1]->setCurrentIndex(6); // the user's choice
+    EXPECT_EQ(w.cmbDays[0]->currentIndex(), 6);
+    w.cmdShowCurTable->click(); // the program selects today's matchday in both lists
+    EXPECT_EQ(w.cmbDays[0]->currentIndex(), 33);
+    EXPECT_EQ(w.cmbDays[1]->currentIndex(), 33);
+    EXPECT_EQ(w.lblCurDay->text(), QStringLiteral("<-  34. Spieltag  "));
+    w.cmbLiga[1]->setCurrentIndex(2); // the user's choice; refills and selects the days
+    EXPECT_EQ(w.cmbLiga[0]->currentIndex(), 2);
+    EXPECT_EQ(w.cmbDays[0]->currentIndex(), 37);
+    EXPECT_EQ(w.cmbDays[1]->currentIndex(), 37);
+
+    EXPECT_EQ(dayColumn.count(), 1);
+    EXPECT_EQ(dayPanel.count(), 0);
+    EXPECT_EQ(leagueColumn.count(), 1);
+    EXPECT_EQ(leaguePanel.count(), 0);
+}
+
 TEST_F(MainWindowTest, ResultBoxesTakeDigitsOnly) {
     Seed(1);
     frmMain& w = Start();
