@@ -82,24 +82,38 @@ void frmMain::ShowMatchday(eLiga liga, std::int16_t day) {
     for (int s = 0; s < SlotCapacity; ++s) {
         const MatchLineView& line = lines[static_cast<std::size_t>(s)];
         const auto slot = static_cast<std::size_t>(s);
+        ShownSlot& shown = shownSlots_[slot];
         if (line.Text) {
-            txtDays[slot]->setText(ToQString(*line.Text));
-            txtDays[slot]->setAccessibleName(
-                txtDays[slot]->text().replace(QLatin1Char('\t'), QLatin1Char(' ')));
+            shown.Line = ToQString(*line.Text);
         }
         if (line.Visible && day >= 1 && day <= DayCapacity) {
             const MatchRecord& match = state_.Matches(s, liga, day - 1);
-            txtResults[2 * slot]->setAccessibleName(
-                QStringLiteral("Tore %1 (Heim)").arg(ToQString(match.HomeTeam)));
-            txtResults[2 * slot + 1]->setAccessibleName(
-                QStringLiteral("Tore %1 (Gast)").arg(ToQString(match.AwayTeam)));
+            shown.HomeName = QStringLiteral("Tore %1 (Heim)").arg(ToQString(match.HomeTeam));
+            shown.AwayName = QStringLiteral("Tore %1 (Gast)").arg(ToQString(match.AwayTeam));
         }
-        txtResults[2 * slot]->setText(ToQString(line.HomeGoals));
-        txtResults[2 * slot + 1]->setText(ToQString(line.AwayGoals));
-        txtResults[2 * slot]->setVisible(line.Visible);
-        txtResults[2 * slot + 1]->setVisible(line.Visible);
-        Label4[slot]->setVisible(line.Visible);
+        shown.HomeGoals = ToQString(line.HomeGoals);
+        shown.AwayGoals = ToQString(line.AwayGoals);
+        shown.Visible = line.Visible;
+        if (matchdayLinesMade_) {
+            ShowMatchdaySlot(slot);
+        }
     }
+}
+
+void frmMain::ShowMatchdaySlot(std::size_t slot) {
+    const ShownSlot& shown = shownSlots_[slot];
+    MatchLine* line = txtDays.Made()[slot];
+    ResultBox* home = txtResults.Made()[2 * slot];
+    ResultBox* away = txtResults.Made()[2 * slot + 1];
+    line->setText(shown.Line);
+    line->setAccessibleName(QString(shown.Line).replace(QLatin1Char('\t'), QLatin1Char(' ')));
+    home->setAccessibleName(shown.HomeName);
+    away->setAccessibleName(shown.AwayName);
+    home->setText(shown.HomeGoals);
+    away->setText(shown.AwayGoals);
+    home->setVisible(shown.Visible);
+    away->setVisible(shown.Visible);
+    Label4.Made()[slot]->setVisible(shown.Visible);
 }
 
 void frmMain::cmbLiga_Click(int index) {

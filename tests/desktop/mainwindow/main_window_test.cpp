@@ -21,10 +21,13 @@
 #include "support/window_stand_ins.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -269,6 +272,29 @@ TEST_F(MainWindowTest, ListsSetByTheProgramReportNoChoice) {
     EXPECT_EQ(dayPanel.count(), 0);
     EXPECT_EQ(leagueColumn.count(), 1);
     EXPECT_EQ(leaguePanel.count(), 0);
+}
+
+// Nobody sees the match lines before the panel opens: they are made then, showing the
+// matchday chosen meanwhile, and filling them is no entry of the user's.
+TEST_F(MainWindowTest, TheMatchLinesAreMadeWhenThePanelFirstOpens) {
+    Seed();
+    frmMain& w = Start();
+    EXPECT_TRUE(w.fraDays->findChildren<QLineEdit*>().isEmpty());
+    w.cmbLiga[1]->setCurrentIndex(2); // 3. Liga: ten matches a matchday
+    w.cmbDays[1]->setCurrentIndex(0);
+    EXPECT_TRUE(w.fraDays->findChildren<QLineEdit*>().isEmpty());
+
+    OpenPanel();
+    EXPECT_EQ(w.fraDays->findChildren<QLineEdit*>().size(), 20);
+    const MatchRecord& first = state->Matches(0, 2, 0);
+    ASSERT_TRUE(first.HasResult);
+    EXPECT_EQ(w.txtResults[0]->text(), QString::number(first.HomeGoals));
+    EXPECT_EQ(w.txtResults[1]->text(), QString::number(first.AwayGoals));
+    EXPECT_TRUE(w.txtDays[0]->text().contains(ToQString(first.HomeTeam)));
+    EXPECT_FALSE(w.txtResults[19]->isHidden());
+    EXPECT_FALSE(w.Label4[9]->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), w.txtResults[0]);
+    EXPECT_FALSE(w.cmdUpdateTable->FaceColour().isValid()) << "nothing typed yet";
 }
 
 TEST_F(MainWindowTest, ResultBoxesTakeDigitsOnly) {
