@@ -103,7 +103,8 @@ void frmMain::CreateFrame() {
     imgTeamLogo = new PaintedPicture(this);
     imgTeamLogo->setObjectName(QStringLiteral("imgTeamLogo"));
     imgTeamLogo->SetPainter(
-        [](QPainter& painter, const QRectF& target) { PaintBanner(painter, target); });
+        [](QPainter& painter, const QRectF& target) { PaintBanner(painter, target); },
+        QStringLiteral("banner"));
     imgTeamLogo->SetHandCursor(true);
     imgTeamLogo->setGeometry(TwipsRect(120, 0, 8535, 660));
     imgTeamLogo->lower();

@@ -130,9 +130,11 @@ void frmMain::CreatePanel() {
         imgOpenDay[i] = new PaintedPicture(picDays);
         imgOpenDay[i]->setObjectName(QStringLiteral("imgOpenDay"));
         const bool closeSymbol = i == 1;
-        imgOpenDay[i]->SetPainter([closeSymbol](QPainter& painter, const QRectF& target) {
-            PaintOpenDaySymbol(painter, target, closeSymbol);
-        });
+        imgOpenDay[i]->SetPainter(
+            [closeSymbol](QPainter& painter, const QRectF& target) {
+                PaintOpenDaySymbol(painter, target, closeSymbol);
+            },
+            closeSymbol ? QStringLiteral("close-day") : QStringLiteral("open-day"));
         imgOpenDay[i]->SetHandCursor(true);
         imgOpenDay[i]->setToolTip(closeSymbol ? closeTip : openTip);
         imgOpenDay[i]->setGeometry(TwipsRect(6600, closeSymbol ? 3045 : 0, 2100, 255));

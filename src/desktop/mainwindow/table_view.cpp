@@ -246,14 +246,18 @@ void frmMain::ShowTable(eLiga liga, std::int16_t day) {
         lblLineBack[row]->setAccessibleName(spoken);
 
         const int position = shown.Position;
-        imgTeam[row]->SetPainter([liga, position](QPainter& painter, const QRectF& target) {
-            PaintTeamCrest(painter, target, liga, position);
-        });
+        imgTeam[row]->SetPainter(
+            [liga, position](QPainter& painter, const QRectF& target) {
+                PaintTeamCrest(painter, target, liga, position);
+            },
+            QStringLiteral("crest/%1/%2").arg(liga).arg(position));
         imgTeam[row]->setToolTip(ToQString(shown.Team));
         const RankArrow arrow = shown.Arrow;
-        imgDiff[row]->SetPainter([arrow](QPainter& painter, const QRectF& target) {
-            PaintRankArrow(painter, target, arrow);
-        });
+        imgDiff[row]->SetPainter(
+            [arrow](QPainter& painter, const QRectF& target) {
+                PaintRankArrow(painter, target, arrow);
+            },
+            QStringLiteral("arrow/%1").arg(static_cast<int>(arrow)));
         imgDiff[row]->setProperty("arrow", static_cast<int>(arrow));
 
         SetRowColour(lblLineBack[row], shown.Colour);
