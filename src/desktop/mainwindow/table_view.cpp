@@ -50,14 +50,21 @@ protected:
 };
 
 void SetTextColour(QWidget* widget, const QColor& colour) {
+    if (widget->palette().color(QPalette::WindowText) == colour) {
+        return; // a new palette is costly and every redraw sets the same colours again
+    }
     QPalette colours = widget->palette();
     colours.setColor(QPalette::WindowText, colour);
     widget->setPalette(colours);
 }
 
 void SetRowColour(QLabel* background, std::uint32_t value) {
+    const QColor colour = ColourFromValue(value);
+    if (background->palette().color(QPalette::Window) == colour) {
+        return;
+    }
     QPalette colours = background->palette();
-    colours.setColor(QPalette::Window, ColourFromValue(value));
+    colours.setColor(QPalette::Window, colour);
     background->setPalette(colours);
 }
 
