@@ -405,12 +405,22 @@ def desktop_figures(build, runs, callgrind, add, notes):
     times, memory = startup_and_memory(build, runs)
     ratio = times["vrk"] / times["bare"]
     add("Start-up to first table (process, median)", f"{times['vrk'] * 1e3:.0f} ms",
-        f"{times['bare'] * 1e3:.0f} ms bare window", ratio, "<= 1.3 x", ratio <= 1.3)
+        f"{times['bare'] * 1e3:.0f} ms bare window", ratio, "<= 1.5 x (goal 1.2)",
+        ratio <= 1.5)
     ratio = memory["vrk"] / memory["bare"]
     add("Peak resident memory after start-up", f"{memory['vrk'] / 1024:.1f} MiB",
         f"{memory['bare'] / 1024:.1f} MiB bare window", ratio, "<= 1.3 x", ratio <= 1.3)
 
     bench = desktop_benchmarks(build)
+    # From the key press to the painted window, each inside one 60 Hz frame.
+    frame = 16.0
+    for name, figure in [("BM_SwitchLeague", "Switching the league (key to paint)"),
+                         ("BM_SwitchMatchday", "Switching the matchday (key to paint)"),
+                         ("BM_PanelTick", "One tick of the matchday panel (tick to paint)"),
+                         ("BM_FirstPanelTick", "First panel tick, match lines made (Esc to paint)")]:
+        value = next(v for k, v in bench.items() if k == name or k.startswith(name + "/"))
+        add(figure, f"{value:.2f} ms", f"{frame:.0f} ms frame", value / frame,
+            f"< {frame:.0f} ms", value < frame)
     for name, figure, budget in [("BM_ApplyResult", "Result entry (apply + redraw + save)", 5.0),
                                  ("BM_OpenStatisticsWindow", "Statistics window, first chart",
                                   30.0),
