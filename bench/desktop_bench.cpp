@@ -1,6 +1,7 @@
-// The desktop paths a user waits for, on the shipped season, offscreen: applying one
-// typed result, opening the statistics window, and refreshing all eight leagues from
-// the data server on loopback.
+// The desktop paths a user waits for, on the shipped season, offscreen: switching the
+// league and the matchday, a tick of the matchday panel, applying one typed result,
+// opening the statistics window, and refreshing all eight leagues from the data server
+// on loopback.
 
 #include "core/net/data_refresh.h"
 #include "core/net/identification.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -95,6 +97,117 @@ void BM_ApplyResult(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ApplyResult)->ArgName("file")->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A main window on the shipped season of all eight leagues, as after the start.
+struct StartedWindow {
+    StartedWindow() : settings(true) {
+        window = std::make_unique<frmMain>(
+            *program, MainWindowServices{settings.file, settings.messages, clock, fetcher,
+                                         identification, dialogs});
+        window->Form_Load();
+        QApplication::processEvents();
+    }
+    // One key pressed on a control, as the user presses it.
+    static void Press(QWidget* control, Qt::Key key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &release);
+    }
+    // Runs the panel's motion to its end; false when it does not end.
+    bool RunPanel() {
+        for (int tick = 0; tick < 200; ++tick) {
+            if (!window->tmrOpenDay->isActive()) {
+                return true;
+            }
+            window->tmrOpenDay_Timer();
+        }
+        return !window->tmrOpenDay->isActive();
+    }
+
+    SeededSettings settings;
+    test::FixedClock clock{AfterTheSeason};
+    test::OfflineFetcher fetcher;
+    test::FixedIdentification identification;
+    test::NoDialogs dialogs;
+    std::unique_ptr<ProgramState> program = std::make_unique<ProgramState>();
+    std::unique_ptr<frmMain> window;
+};
+
+// The user's most frequent actions, each from the key press to the painted window: one
+// 60 Hz frame is 16 ms.
+
+// Another league chosen in the right-hand column's list with the arrow keys: table,
+// matchday lists and the setting written, the window painted.
+void BM_SwitchLeague(benchmark::State& state) {
+    StartedWindow started;
+    frmMain& window = *started.window;
+    QComboBox* list = window.cmbLiga[1];
+    list->setFocus();
+    bool down = true;
+    for (auto _ : state) {
+        StartedWindow::Press(list, down ? Qt::Key_Down : Qt::Key_Up);
+        QApplication::processEvents();
+        down = !down;
+    }
+    if (list->currentIndex() > 1 || !started.settings.messages.Shown.empty()) {
+        state.SkipWithError("the league list did not follow the keys");
+    }
+}
+BENCHMARK(BM_SwitchLeague)->Unit(benchmark::kMillisecond);
+
+// Another matchday chosen in the right-hand column's list with the arrow keys.
+void BM_SwitchMatchday(benchmark::State& state) {
+    StartedWindow started;
+    frmMain& window = *started.window;
+    QComboBox* list = window.cmbDays[1];
+    list->setFocus();
+    bool up = true; // the last matchday is shown after the season
+    for (auto _ : state) {
+        StartedWindow::Press(list, up ? Qt::Key_Up : Qt::Key_Down);
+        QApplication::processEvents();
+        up = !up;
+    }
+    if (window.cmbDays[0]->currentIndex() != list->currentIndex()) {
+        state.SkipWithError("the matchday lists are not in step");
+    }
+}
+BENCHMARK(BM_SwitchMatchday)->Unit(benchmark::kMillisecond);
+
+// One tick of the matchday panel's motion and its paint, opening and closing in turn.
+void BM_PanelTick(benchmark::State& state) {
+    StartedWindow started;
+    frmMain& window = *started.window;
+    window.ToggleDayPanel();
+    if (!started.RunPanel()) { // the first opening made the match lines
+        state.SkipWithError("the panel did not open");
+        return;
+    }
+    for (auto _ : state) {
+        if (!window.tmrOpenDay->isActive()) {
+            window.ToggleDayPanel();
+        }
+        window.tmrOpenDay_Timer();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PanelTick)->Unit(benchmark::kMillisecond);
+
+// The first tick after the first Esc: the match lines and result boxes are made then.
+void BM_FirstPanelTick(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto started = std::make_unique<StartedWindow>();
+        state.ResumeTiming();
+        StartedWindow::Press(started->window.get(), Qt::Key_Escape);
+        started->window->tmrOpenDay_Timer();
+        QApplication::processEvents();
+        state.PauseTiming();
+        started.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstPanelTick)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The statistics window opened on the shipped season: its preparation and the first
 // chart painted.

@@ -48,7 +48,7 @@ VRK_TEST_PACKAGES=(
     # lintian.
     dpkg-dev file desktop-file-utils appstream lintian
     # The screen reader test: the program under Xvfb on an accessibility bus of its own.
-    xvfb dbus-daemon at-spi2-core python3-pyatspi
+    xvfb dbus-daemon at-spi2-core python3-pyatspi xdotool
 )
 
 # The fuzz targets: clang with libFuzzer and the sanitizer runtimes.

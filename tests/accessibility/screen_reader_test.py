@@ -115,6 +115,9 @@ def main():
         if count_only:
             print(f"{len(list(walk(frame, False)))} objects, {len(objects)} of them showing")
             return 0
+        # The match lines and result boxes are made when the matchday panel first opens:
+        # open it as a keyboard user does, with Esc, and read the window again.
+        objects = open_panel(frame, display) or objects
         if "--list" in sys.argv[4:]:
             for name, role in objects:
                 print(f"{role}: {name!r}")
@@ -127,6 +130,25 @@ def main():
         server_process.kill()
         server_process.wait()
         subprocess.run(["rm", "-rf", work])
+
+
+def open_panel(frame, display):
+    """The window's objects once the panel shows its matches; None when it did not open."""
+    env = dict(os.environ, DISPLAY=display)
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "VRK 19/20"],
+                           env=env, capture_output=True, text=True).stdout.split()
+    if not found:
+        return None
+    subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], env=env, check=False)
+    subprocess.run(["xdotool", "key", "--window", found[0], "Escape"], env=env, check=False)
+    pattern = re.compile(r"^\w\w +\d\d\.\d\d\.\d\d \d\d:\d\d +.+ +- +.+$")
+    for _ in range(50):
+        time.sleep(0.1)
+        objects = list(walk(frame))
+        if sum(1 for name, _ in objects if pattern.match(name)) >= 9:
+            time.sleep(0.5)  # the panel's motion ends
+            return list(walk(frame))
+    return None
 
 
 def check(objects):

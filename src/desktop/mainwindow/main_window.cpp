@@ -41,6 +41,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPrinter>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace vrk {
@@ -104,7 +105,8 @@ void frmMain::CreateFrame() {
     imgTeamLogo = new PaintedPicture(this);
     imgTeamLogo->setObjectName(QStringLiteral("imgTeamLogo"));
     imgTeamLogo->SetPainter(
-        [](QPainter& painter, const QRectF& target) { PaintBanner(painter, target); });
+        [](QPainter& painter, const QRectF& target) { PaintBanner(painter, target); },
+        QStringLiteral("banner"));
     imgTeamLogo->SetHandCursor(true);
     imgTeamLogo->setGeometry(TwipsRect(120, 0, 8535, 660));
     imgTeamLogo->lower();
@@ -311,8 +313,12 @@ void frmMain::Form_Load() {
             list->setCurrentIndex(-1);
         }
     }
-    cmbLiga[0]->setCurrentIndex(state_.CurrentLeague);
-    cmbLiga[1]->setCurrentIndex(state_.CurrentLeague);
+    // The stored league is already the current one: selecting it in both lists is all
+    // the choosing does, and UpdateData draws it.
+    for (QComboBox* list : cmbLiga) {
+        const QSignalBlocker quiet(list);
+        list->setCurrentIndex(state_.CurrentLeague);
+    }
     UpdateData(state_.CurrentLeague);
 
     ctrStatusProgress->SetText("Fertig");

@@ -8,8 +8,10 @@
 
 #include "core/mainwindow/panel_motion.h"
 #include "core/season/league.h"
+#include "desktop/mainwindow/made_on_first_use.h"
 #include "desktop/support/common_dialog.h"
 
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -145,9 +147,11 @@ public:
     QFrame* fraPlaydaysNotAvailable = nullptr;
     QLabel* lblPlaydaysNotAvailable = nullptr;
     QLabel* Label21 = nullptr;
-    std::array<MatchLine*, SlotCapacity> txtDays{};
-    std::array<ResultBox*, 2 * SlotCapacity> txtResults{};
-    std::array<QLabel*, SlotCapacity> Label4{};
+    // The match lines and result boxes are made when the panel first opens (or when
+    // asked for); until then ShowMatchday keeps what they would show.
+    MadeOnFirstUse<MatchLine, SlotCapacity> txtDays{[this] { MakeMatchdayLines(); }};
+    MadeOnFirstUse<ResultBox, 2 * SlotCapacity> txtResults{[this] { MakeMatchdayLines(); }};
+    MadeOnFirstUse<QLabel, SlotCapacity> Label4{[this] { MakeMatchdayLines(); }};
     CaptionButton* cmdUpdateTable = nullptr;
     CaptionButton* cmdPrintDay = nullptr;
     CaptionButton* cmdPrintTableDay = nullptr;
@@ -171,7 +175,9 @@ private:
 
     void ShowTable(eLiga liga, std::int16_t day);
     void ShowMatchday(eLiga liga, std::int16_t day);
-    bool SyncDayLists(std::int16_t day);
+    void MakeMatchdayLines();                // matchday_panel.cpp
+    void ShowMatchdaySlot(std::size_t slot); // from shownSlots_ into the made controls
+    void SyncDayLists(std::int16_t day);
     void MarkUnappliedEntries(bool unapplied);
     int RowOfWidget(QObject* widget) const;
 
@@ -191,6 +197,19 @@ private:
     CaptionButton* defaultButton_ = nullptr;
     PanelMotion motion_;
     bool opening_ = true; // direction of the running or next motion
+
+    // What each match line of the matchday view shows, kept while its controls are not
+    // made yet; a new control starts as a made one would (empty, visible).
+    struct ShownSlot {
+        QString Line; // keeps its text when a kick-off has no readable date
+        QString HomeGoals;
+        QString AwayGoals;
+        QString HomeName; // what a screen reader says for the result boxes
+        QString AwayName;
+        bool Visible = true;
+    };
+    std::array<ShownSlot, SlotCapacity> shownSlots_{};
+    bool matchdayLinesMade_ = false;
 };
 
 } // namespace vrk

@@ -76,33 +76,8 @@ void frmMain::CreatePanel() {
     fraDays = new QGroupBox(picDays);
     fraDays->setObjectName(QStringLiteral("fraDays"));
     fraDays->setGeometry(TwipsRect(120, 240, 6660, 2690));
-    for (int s = 0; s < SlotCapacity; ++s) {
-        const auto slot = static_cast<std::size_t>(s);
-        const int top = 120 + 252 * s;
-        txtDays[slot] = new MatchLine(fraDays);
-        txtDays[slot]->setObjectName(QStringLiteral("txtDays"));
-        txtDays[slot]->setAutoFillBackground(true);
-        QPalette white = txtDays[slot]->palette();
-        white.setColor(QPalette::Window, Qt::white);
-        txtDays[slot]->setPalette(white);
-        txtDays[slot]->setGeometry(TwipsRect(90, top, 5235, 240));
-        for (int side = 0; side < 2; ++side) {
-            const auto box = 2 * slot + static_cast<std::size_t>(side);
-            txtResults[box] = new ResultBox(fraDays);
-            txtResults[box]->setObjectName(QStringLiteral("txtResults"));
-            txtResults[box]->setGeometry(TwipsRect(side == 0 ? 5400 : 5940, top, 420, 240));
-            connect(txtResults[box], &QLineEdit::textChanged, this,
-                    [this] { MarkUnappliedEntries(true); });
-            connect(txtResults[box], &ResultBox::enterPressed, this,
-                    [this] { cmdUpdateTable_Click(); });
-        }
-        Label4[slot] = new QLabel(QStringLiteral(":"), fraDays);
-        Label4[slot]->setObjectName(QStringLiteral("Label4"));
-        Label4[slot]->setAlignment(Qt::AlignCenter);
-        Label4[slot]->setGeometry(TwipsRect(5820, top, 120, 240));
-        // Between the two result boxes, which are named "Tore ... (Heim)" and "(Gast)".
-        HideFromScreenReaders({Label4[slot]});
-    }
+    // Its ":" labels, made with the match lines, are decorations.
+    PrepareForHiddenChildren(fraDays);
 
     fraPlaydaysNotAvailable = new QFrame(picDays);
     fraPlaydaysNotAvailable->setObjectName(QStringLiteral("fraPlaydaysNotAvailable"));
@@ -158,9 +133,11 @@ void frmMain::CreatePanel() {
         imgOpenDay[i] = new PaintedPicture(picDays);
         imgOpenDay[i]->setObjectName(QStringLiteral("imgOpenDay"));
         const bool closeSymbol = i == 1;
-        imgOpenDay[i]->SetPainter([closeSymbol](QPainter& painter, const QRectF& target) {
-            PaintOpenDaySymbol(painter, target, closeSymbol);
-        });
+        imgOpenDay[i]->SetPainter(
+            [closeSymbol](QPainter& painter, const QRectF& target) {
+                PaintOpenDaySymbol(painter, target, closeSymbol);
+            },
+            closeSymbol ? QStringLiteral("close-day") : QStringLiteral("open-day"));
         imgOpenDay[i]->SetHandCursor(true);
         imgOpenDay[i]->setToolTip(closeSymbol ? closeTip : openTip);
         imgOpenDay[i]->setGeometry(TwipsRect(6600, closeSymbol ? 3045 : 0, 2100, 255));
@@ -189,6 +166,48 @@ void frmMain::CreatePanel() {
     FinishClosing();
 }
 
+// The match lines with their result boxes: nobody sees them before the panel opens, so
+// they are made then, showing what ShowMatchday has kept for them.
+void frmMain::MakeMatchdayLines() {
+    if (matchdayLinesMade_) {
+        return;
+    }
+    matchdayLinesMade_ = true;
+    for (int s = 0; s < SlotCapacity; ++s) {
+        const auto slot = static_cast<std::size_t>(s);
+        const int top = 120 + 252 * s;
+        MatchLine* line = new MatchLine(fraDays);
+        txtDays.Made()[slot] = line;
+        line->setObjectName(QStringLiteral("txtDays"));
+        line->setAutoFillBackground(true);
+        QPalette white = line->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        line->setPalette(white);
+        line->setGeometry(TwipsRect(90, top, 5235, 240));
+        line->show();
+        for (int side = 0; side < 2; ++side) {
+            ResultBox* box = new ResultBox(fraDays);
+            txtResults.Made()[2 * slot + static_cast<std::size_t>(side)] = box;
+            box->setObjectName(QStringLiteral("txtResults"));
+            box->setGeometry(TwipsRect(side == 0 ? 5400 : 5940, top, 420, 240));
+        }
+        QLabel* colon = new QLabel(QStringLiteral(":"), fraDays);
+        Label4.Made()[slot] = colon;
+        colon->setObjectName(QStringLiteral("Label4"));
+        colon->setAlignment(Qt::AlignCenter);
+        colon->setGeometry(TwipsRect(5820, top, 120, 240));
+        // Between the two result boxes, which are named "Tore ... (Heim)" and "(Gast)".
+        HideFromScreenReaders({colon});
+        ShowMatchdaySlot(slot);
+    }
+    // Connected once filled: filling is no entry of the user's.
+    for (ResultBox* box : txtResults.Made()) {
+        connect(box, &QLineEdit::textChanged, this, [this] { MarkUnappliedEntries(true); });
+        connect(box, &ResultBox::enterPressed, this, [this] { cmdUpdateTable_Click(); });
+    }
+    SetTabOrder();
+}
+
 bool frmMain::DayPanelOpen() const {
     return !imgOpenDay[1]->isHidden();
 }
@@ -198,6 +217,7 @@ bool frmMain::LeagueHasMatchdays() const {
 }
 
 void frmMain::ToggleDayPanel() {
+    MakeMatchdayLines();
     tmrOpenDay->start();
 }
 

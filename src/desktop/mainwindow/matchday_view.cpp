@@ -61,24 +61,21 @@ void frmMain::ShowLeagueDay(eLiga liga, std::int16_t& day) {
             cmdPrintDay->setEnabled(true);
             cmdPrintTableDay->setEnabled(true);
         }
-        if (SyncDayLists(day)) {
-            return; // the list's click event has drawn everything
-        }
+        SyncDayLists(day);
     }
     ShowMatchday(liga, day);
     ShowTable(liga, day);
 }
 
-// Selects the matchday in a list that shows another; that selection raises the list's
-// click event, which redraws. True when it did.
-bool frmMain::SyncDayLists(std::int16_t day) {
+// Both matchday lists show the matchday drawn. Set by the program, the selection is no
+// choice of the user's: it raises no click, so one action draws once.
+void frmMain::SyncDayLists(std::int16_t day) {
     for (QComboBox* list : cmbDays) {
         if (list->currentIndex() != day - 1 && day - 1 < list->count()) {
+            const QSignalBlocker quiet(list);
             list->setCurrentIndex(day - 1);
-            return true;
         }
     }
-    return false;
 }
 
 void frmMain::ShowMatchday(eLiga liga, std::int16_t day) {
@@ -86,34 +83,49 @@ void frmMain::ShowMatchday(eLiga liga, std::int16_t day) {
     for (int s = 0; s < SlotCapacity; ++s) {
         const MatchLineView& line = lines[static_cast<std::size_t>(s)];
         const auto slot = static_cast<std::size_t>(s);
+        ShownSlot& shown = shownSlots_[slot];
         if (line.Text) {
-            txtDays[slot]->setText(ToQString(*line.Text));
-            txtDays[slot]->setAccessibleName(
-                txtDays[slot]->text().replace(QLatin1Char('\t'), QLatin1Char(' ')));
+            shown.Line = ToQString(*line.Text);
         }
         if (line.Visible && day >= 1 && day <= DayCapacity) {
             const MatchRecord& match = state_.Matches(s, liga, day - 1);
-            txtResults[2 * slot]->setAccessibleName(
-                QStringLiteral("Tore %1 (Heim)").arg(ToQString(match.HomeTeam)));
-            txtResults[2 * slot + 1]->setAccessibleName(
-                QStringLiteral("Tore %1 (Gast)").arg(ToQString(match.AwayTeam)));
+            shown.HomeName = QStringLiteral("Tore %1 (Heim)").arg(ToQString(match.HomeTeam));
+            shown.AwayName = QStringLiteral("Tore %1 (Gast)").arg(ToQString(match.AwayTeam));
         }
-        txtResults[2 * slot]->setText(ToQString(line.HomeGoals));
-        txtResults[2 * slot + 1]->setText(ToQString(line.AwayGoals));
-        txtResults[2 * slot]->setVisible(line.Visible);
-        txtResults[2 * slot + 1]->setVisible(line.Visible);
-        Label4[slot]->setVisible(line.Visible);
-        // Slots beyond the league's matches stay as empty white bars, unspoken.
-        SetHiddenFromScreenReaders(txtDays[slot], !line.Visible);
+        shown.HomeGoals = ToQString(line.HomeGoals);
+        shown.AwayGoals = ToQString(line.AwayGoals);
+        shown.Visible = line.Visible;
+        if (matchdayLinesMade_) {
+            ShowMatchdaySlot(slot);
+        }
     }
+}
+
+void frmMain::ShowMatchdaySlot(std::size_t slot) {
+    const ShownSlot& shown = shownSlots_[slot];
+    MatchLine* line = txtDays.Made()[slot];
+    ResultBox* home = txtResults.Made()[2 * slot];
+    ResultBox* away = txtResults.Made()[2 * slot + 1];
+    line->setText(shown.Line);
+    line->setAccessibleName(QString(shown.Line).replace(QLatin1Char('\t'), QLatin1Char(' ')));
+    home->setAccessibleName(shown.HomeName);
+    away->setAccessibleName(shown.AwayName);
+    home->setText(shown.HomeGoals);
+    away->setText(shown.AwayGoals);
+    home->setVisible(shown.Visible);
+    away->setVisible(shown.Visible);
+    Label4.Made()[slot]->setVisible(shown.Visible);
+    // Slots beyond the league's matches stay as empty white bars, unspoken.
+    SetHiddenFromScreenReaders(line, !shown.Visible);
 }
 
 void frmMain::cmbLiga_Click(int index) {
     const int position = cmbLiga[static_cast<std::size_t>(index)]->currentIndex();
     QComboBox* other = cmbLiga[static_cast<std::size_t>(1 - index)];
     if (other->currentIndex() != position) {
+        // The twin follows the user's choice without reporting a choice of its own.
+        const QSignalBlocker quiet(other);
         other->setCurrentIndex(position);
-        return;
     }
     if (IsLeague(position)) {
         SelectLeague(static_cast<eLiga>(position));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPixmap>
 #include <QRectF>
+#include <QString>
 #include <QWidget>
 #include <functional>
 
@@ -8,9 +10,10 @@ class QPainter;
 
 namespace vrk {
 
-// The window's picture control: paints whatever its painter function draws over the
+// The window's picture control: shows whatever its painter function draws over the
 // whole control (logos, trend arrows, panel symbols, banner) and reports clicks and
-// mouse movement.
+// mouse movement. The vectors are drawn once per size and device pixel ratio into a
+// picture of the screen's pixels, which later paints show as it is.
 class PaintedPicture : public QWidget {
     Q_OBJECT
 
@@ -20,7 +23,9 @@ public:
     explicit PaintedPicture(QWidget* parent = nullptr);
 
     // Replaces the picture and repaints; an empty function leaves the control blank.
-    void SetPainter(Painter painter);
+    // Pictures given the same key are the same picture: drawn once for all controls
+    // that show it, and a control already showing it is left alone.
+    void SetPainter(Painter painter, const QString& key = QString());
 
     // The pointing hand over the control, for pictures that act as links.
     void SetHandCursor(bool hand);
@@ -38,7 +43,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    QPixmap Draw(const QSize& pixels, qreal ratio) const;
+
     Painter painter_;
+    QString key_;
+    QPixmap drawn_; // the picture as last drawn, for the size and ratio below
+    QSize drawnSize_;
+    qreal drawnRatio_ = 0;
 };
 
 } // namespace vrk

@@ -18,7 +18,10 @@ void frmMain::SetTabOrder() {
         cmdUpdateProgram, cmdHTMLExport,      cmbLiga[1],     cmbDays[1],
         cmdShowCurTable,  cmdDownloadDays[0], cmdPrintTable,  cmdStatistics,
     };
-    order.insert(order.end(), txtResults.begin(), txtResults.end());
+    // The result boxes once made; set again then.
+    if (matchdayLinesMade_) {
+        order.insert(order.end(), txtResults.Made().begin(), txtResults.Made().end());
+    }
     order.insert(order.end(), {cmbLiga[0], cmbDays[0], cmdDownloadDays[1], cmdUpdateTable,
                                cmdPrintDay, cmdPrintTableDay});
     for (QWidget* control : order) {

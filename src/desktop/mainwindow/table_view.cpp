@@ -51,14 +51,21 @@ protected:
 };
 
 void SetTextColour(QWidget* widget, const QColor& colour) {
+    if (widget->palette().color(QPalette::WindowText) == colour) {
+        return; // a new palette is costly and every redraw sets the same colours again
+    }
     QPalette colours = widget->palette();
     colours.setColor(QPalette::WindowText, colour);
     widget->setPalette(colours);
 }
 
 void SetRowColour(QLabel* background, std::uint32_t value) {
+    const QColor colour = ColourFromValue(value);
+    if (background->palette().color(QPalette::Window) == colour) {
+        return;
+    }
     QPalette colours = background->palette();
-    colours.setColor(QPalette::Window, ColourFromValue(value));
+    colours.setColor(QPalette::Window, colour);
     background->setPalette(colours);
 }
 
@@ -262,14 +269,18 @@ void frmMain::ShowTable(eLiga liga, std::int16_t day) {
         spokenRows[row] = spoken;
 
         const int position = shown.Position;
-        imgTeam[row]->SetPainter([liga, position](QPainter& painter, const QRectF& target) {
-            PaintTeamCrest(painter, target, liga, position);
-        });
+        imgTeam[row]->SetPainter(
+            [liga, position](QPainter& painter, const QRectF& target) {
+                PaintTeamCrest(painter, target, liga, position);
+            },
+            QStringLiteral("crest/%1/%2").arg(liga).arg(position));
         imgTeam[row]->setToolTip(ToQString(shown.Team));
         const RankArrow arrow = shown.Arrow;
-        imgDiff[row]->SetPainter([arrow](QPainter& painter, const QRectF& target) {
-            PaintRankArrow(painter, target, arrow);
-        });
+        imgDiff[row]->SetPainter(
+            [arrow](QPainter& painter, const QRectF& target) {
+                PaintRankArrow(painter, target, arrow);
+            },
+            QStringLiteral("arrow/%1").arg(static_cast<int>(arrow)));
         imgDiff[row]->setProperty("arrow", static_cast<int>(arrow));
 
         SetRowColour(lblLineBack[row], shown.Colour);

@@ -64,12 +64,25 @@ QAccessibleInterface* FilteringFactory(const QString&, QObject* object) {
 
 } // namespace
 
-void HideFromScreenReaders(std::initializer_list<QWidget*> widgets) {
+namespace {
+
+void InstallFilteringFactory() {
     static const bool installed = [] {
         QAccessible::installFactory(FilteringFactory);
         return true;
     }();
     (void)installed;
+}
+
+} // namespace
+
+void PrepareForHiddenChildren(QWidget* parent) {
+    InstallFilteringFactory();
+    parent->setProperty(FilteringProperty, true);
+}
+
+void HideFromScreenReaders(std::initializer_list<QWidget*> widgets) {
+    InstallFilteringFactory();
     for (QWidget* widget : widgets) {
         SetHiddenFromScreenReaders(widget, true);
     }

@@ -20,4 +20,8 @@ void SetHiddenFromScreenReaders(QWidget* widget, bool hidden);
 
 bool IsHiddenFromScreenReaders(const QWidget* widget);
 
+// For a parent whose hidden children are made later, when the parent's accessible object
+// may already exist: call while building the window.
+void PrepareForHiddenChildren(QWidget* parent);
+
 } // namespace vrk

@@ -3,9 +3,11 @@
 #include "desktop/support/qt_text.h"
 #include "desktop/support/twips.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QWindow>
 
 namespace vrk {
 namespace {
@@ -40,7 +42,7 @@ std::string ctrStatusProgressBar::Text() const {
 
 void ctrStatusProgressBar::SetText(const std::string& text) {
     lblStatus_->setText(ToQString(text));
-    lblStatus_->repaint();
+    RepaintNow(lblStatus_->geometry());
 }
 
 void ctrStatusProgressBar::SetStatusWidth(int twips) {
@@ -99,7 +101,32 @@ void ctrStatusProgressBar::DrawBar(bool clearFirst) {
         painter.fillRect(QRect(0, 0, fill, area.height()), BarColour);
     }
     painter.end();
-    repaint(ToPixels(layout_.Progress));
+    RepaintNow(ToPixels(layout_.Progress));
+}
+
+// QWidget::repaint would paint every pending change of the whole window along with the
+// control, tables half filled included, and long work sets texts and progress often.
+// The control's own pixels are drawn into the window's backing store and shown at once;
+// the rest waits for the window's next paint, which draws the control again as well.
+void ctrStatusProgressBar::RepaintNow(const QRect& area) {
+    update(area);
+    QWidget* const top = window();
+    QBackingStore* const store = top->backingStore();
+    QWindow* const handle = top->windowHandle();
+    if (!isVisible() || !updatesEnabled() || store == nullptr || handle == nullptr ||
+        !handle->isExposed() || store->size().isEmpty()) {
+        return;
+    }
+    const QRect shown = area.intersected(rect());
+    if (shown.isEmpty()) {
+        return;
+    }
+    const QRegion region(QRect(mapTo(top, shown.topLeft()), shown.size()));
+    store->beginPaint(region);
+    render(store->paintDevice(), region.boundingRect().topLeft(), QRegion(shown),
+           DrawWindowBackground | DrawChildren);
+    store->endPaint();
+    store->flush(region, handle);
 }
 
 void ctrStatusProgressBar::paintEvent(QPaintEvent*) {

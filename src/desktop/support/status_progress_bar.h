@@ -43,6 +43,8 @@ protected:
 private:
     void UserControl_Resize();
     void DrawBar(bool clearFirst);
+    // Shows the area of the control on the screen now, without the rest of the window.
+    void RepaintNow(const QRect& area);
 
     QLabel* lblStatus_;
     int statusWidth_ = NewStatusWidth;

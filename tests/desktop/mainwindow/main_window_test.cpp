@@ -22,10 +22,13 @@
 #include "support/window_stand_ins.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -264,6 +267,56 @@ TEST_F(MainWindowTest, MatchdayListsStayInStep) {
     EXPECT_EQ(w.cmbDays[1]->currentIndex(), 33);
 }
 
+// A list the program sets follows quietly: only the user's choice is reported, so one
+// choice draws the table once.
+TEST_F(MainWindowTest, ListsSetByTheProgramReportNoChoice) {
+    Seed();
+    frmMain& w = Start();
+    QSignalSpy dayColumn(w.cmbDays[1], &QComboBox::currentIndexChanged);
+    QSignalSpy dayPanel(w.cmbDays[0], &QComboBox::currentIndexChanged);
+    QSignalSpy leagueColumn(w.cmbLiga[1], &QComboBox::currentIndexChanged);
+    QSignalSpy leaguePanel(w.cmbLiga[0], &QComboBox::currentIndexChanged);
+
+    w.cmbDays[1]->setCurrentIndex(6); // the user's choice
+    EXPECT_EQ(w.cmbDays[0]->currentIndex(), 6);
+    w.cmdShowCurTable->click(); // the program selects today's matchday in both lists
+    EXPECT_EQ(w.cmbDays[0]->currentIndex(), 33);
+    EXPECT_EQ(w.cmbDays[1]->currentIndex(), 33);
+    EXPECT_EQ(w.lblCurDay->text(), QStringLiteral("<-  34. Spieltag  "));
+    w.cmbLiga[1]->setCurrentIndex(2); // the user's choice; refills and selects the days
+    EXPECT_EQ(w.cmbLiga[0]->currentIndex(), 2);
+    EXPECT_EQ(w.cmbDays[0]->currentIndex(), 37);
+    EXPECT_EQ(w.cmbDays[1]->currentIndex(), 37);
+
+    EXPECT_EQ(dayColumn.count(), 1);
+    EXPECT_EQ(dayPanel.count(), 0);
+    EXPECT_EQ(leagueColumn.count(), 1);
+    EXPECT_EQ(leaguePanel.count(), 0);
+}
+
+// Nobody sees the match lines before the panel opens: they are made then, showing the
+// matchday chosen meanwhile, and filling them is no entry of the user's.
+TEST_F(MainWindowTest, TheMatchLinesAreMadeWhenThePanelFirstOpens) {
+    Seed();
+    frmMain& w = Start();
+    EXPECT_TRUE(w.fraDays->findChildren<QLineEdit*>().isEmpty());
+    w.cmbLiga[1]->setCurrentIndex(2); // 3. Liga: ten matches a matchday
+    w.cmbDays[1]->setCurrentIndex(0);
+    EXPECT_TRUE(w.fraDays->findChildren<QLineEdit*>().isEmpty());
+
+    OpenPanel();
+    EXPECT_EQ(w.fraDays->findChildren<QLineEdit*>().size(), 20);
+    const MatchRecord& first = state->Matches(0, 2, 0);
+    ASSERT_TRUE(first.HasResult);
+    EXPECT_EQ(w.txtResults[0]->text(), QString::number(first.HomeGoals));
+    EXPECT_EQ(w.txtResults[1]->text(), QString::number(first.AwayGoals));
+    EXPECT_TRUE(w.txtDays[0]->text().contains(ToQString(first.HomeTeam)));
+    EXPECT_FALSE(w.txtResults[19]->isHidden());
+    EXPECT_FALSE(w.Label4[9]->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), w.txtResults[0]);
+    EXPECT_FALSE(w.cmdUpdateTable->FaceColour().isValid()) << "nothing typed yet";
+}
+
 TEST_F(MainWindowTest, ResultBoxesTakeDigitsOnly) {
     Seed(1);
     frmMain& w = Start();
@@ -431,6 +484,8 @@ void WalkAccessible(QAccessibleInterface* node, std::vector<Spoken>& out) {
 TEST_F(MainWindowTest, ScreenReadersHearEachRowAndMatchOnceAndNoFragments) {
     Seed(1);
     frmMain& w = Start();
+    // The matches are made and heard once the panel opens.
+    OpenPanel();
     std::vector<Spoken> spoken;
     WalkAccessible(QAccessible::queryAccessibleInterface(&w), spoken);
 

@@ -311,6 +311,34 @@ TEST_F(PaintedPictureTest, PaintsItsFunctionOverTheWholeControl) {
     EXPECT_GT(CountPixels(picture.grab().toImage(), Red), 20) << "a new painter replaces the old";
 }
 
+// Vectors are drawn once per size: later paints, and other controls showing the picture
+// of the same key, show what was drawn.
+TEST_F(PaintedPictureTest, APictureIsDrawnOncePerSizeAndKey) {
+    int drawn = 0;
+    const auto green = [&drawn](QPainter& p, const QRectF& r) {
+        ++drawn;
+        p.fillRect(r, QColor(10, 200, 30));
+    };
+    PaintedPicture twin;
+    twin.resize(30, 20);
+    picture.SetPainter(green, QStringLiteral("test/green"));
+    twin.SetPainter(green, QStringLiteral("test/green"));
+    EXPECT_EQ(picture.grab().toImage().pixelColor(29, 19), QColor(10, 200, 30));
+    EXPECT_EQ(twin.grab().toImage().pixelColor(0, 0), QColor(10, 200, 30));
+    picture.grab();
+    picture.SetPainter(green, QStringLiteral("test/green")); // the picture it already shows
+    picture.grab();
+    EXPECT_EQ(drawn, 1);
+
+    twin.resize(40, 20);
+    EXPECT_EQ(twin.grab().toImage().pixelColor(39, 19), QColor(10, 200, 30));
+    EXPECT_EQ(drawn, 2) << "another size is drawn anew";
+
+    picture.SetPainter([](QPainter& p, const QRectF& r) { PaintRankArrow(p, r, RankArrow::Down); },
+                       QStringLiteral("test/arrow-down"));
+    EXPECT_GT(CountPixels(picture.grab().toImage(), Red), 20) << "another key, another picture";
+}
+
 TEST_F(PaintedPictureTest, ClickedOnLeftReleaseInsideHoveredOnEveryMove) {
     const struct {
         Qt::MouseButton Button;

@@ -1,6 +1,10 @@
 #include "desktop/support/status_progress_bar.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace vrk {
@@ -81,6 +85,40 @@ TEST_F(StatusProgressBarTest, TextAndStatusWidth) {
     bar.SetStatusWidth(3000);
     EXPECT_EQ(bar.Layout().Progress.Left, 3045);
     EXPECT_EQ(bar.Layout().Status.Width, 3000);
+}
+
+// The control in a window with another label: status texts and progress show at once,
+// while the other label's pending change waits for the window's own paint.
+TEST(StatusProgressBarInAWindow, PaintsItselfAtOnceAndLeavesTheRestOfTheWindowAlone) {
+    QWidget window;
+    window.resize(301, 49);
+    auto* other = new QLabel(QStringLiteral("1"), &window);
+    other->setGeometry(0, 0, 301, 30);
+    auto* bar = new ctrStatusProgressBar(&window);
+    bar->setGeometry(0, 30, 301, 19);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    // What the window shows on the screen.
+    const auto shown = [&window](const QWidget* part) {
+        const QImage image = window.screen()->grabWindow(window.winId()).toImage();
+        return image.copy(QRect(part->mapTo(&window, QPoint(0, 0)), part->size()));
+    };
+    const QImage otherBefore = shown(other);
+    const QImage barBefore = shown(bar);
+    ASSERT_FALSE(otherBefore.isNull());
+
+    other->setText(QStringLiteral("1. Bundesliga, 2. Bundesliga, 3. Liga"));
+    bar->SetText("Daten laden...");
+    EXPECT_NE(shown(bar), barBefore) << "the status text is on the screen at once";
+    bar->SetCurProgress(50);
+    EXPECT_EQ(shown(bar).pixelColor(150, 9), QColor(0, 64, 128)) << "and the bar";
+    EXPECT_EQ(shown(other), otherBefore) << "the rest of the window is not painted with it";
+
+    QCoreApplication::processEvents(); // the window's own paint
+    EXPECT_NE(shown(other), otherBefore);
+    EXPECT_EQ(shown(bar).pixelColor(150, 9), QColor(0, 64, 128));
 }
 
 } // namespace
