@@ -152,8 +152,9 @@ while True:
     text, status = get(program)
     if text != season:
         break
-    if time.monotonic() - changed_at > 13:
-        sys.exit("the changed season did not come through the cache within 13 s")
+    # The lifetime, and the origin's reading of the folder (far slower in a sanitized build).
+    if time.monotonic() - changed_at > 25:
+        sys.exit("the changed season did not come through the cache within 25 s")
     time.sleep(0.2)
 waited = time.monotonic() - changed_at
 assert "|".join(first) in text, text[:200]

@@ -1,6 +1,7 @@
 #include "integration/processes.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -46,7 +47,7 @@ DataServerProcess::DataServerProcess(bool withTcp) : withTcp_(withTcp) {
     }
     process_.setArguments(arguments);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
-    process_.setStandardErrorFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(log_.filePath(QStringLiteral("server.log")));
     process_.start();
     if (!process_.waitForStarted(5000)) {
         return;
@@ -56,6 +57,26 @@ DataServerProcess::DataServerProcess(bool withTcp) : withTcp_(withTcp) {
     if (withTcp && port_ > 0) {
         tcpPort_ = ListeningPort(process_);
     }
+}
+
+int DataServerProcess::Reloads() const {
+    QFile log(log_.filePath(QStringLiteral("server.log")));
+    if (!log.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    return static_cast<int>(log.readAll().count("data reloaded"));
+}
+
+bool DataServerProcess::WaitForReloads(int count, int milliseconds) const {
+    QElapsedTimer waited;
+    waited.start();
+    while (Reloads() < count) {
+        if (waited.elapsed() > milliseconds) {
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 DataServerProcess::~DataServerProcess() {

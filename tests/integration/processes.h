@@ -22,10 +22,15 @@ public:
     QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
     int TcpPort() const { return tcpPort_; }
     QString DataFolder() const { return data_.path(); }
+    // How often the server has read its changed data folder again, from its log.
+    int Reloads() const;
+    // Waits until it has done so count times; false when the time is up first.
+    bool WaitForReloads(int count, int milliseconds) const;
     void Stop();
 
 private:
     QTemporaryDir data_;
+    QTemporaryDir log_;
     QProcess process_;
     bool withTcp_;
     int port_ = 0;
