@@ -31,6 +31,8 @@ enum class AnswerKind {
     Homepage,
     ReportPage,
     DownloadPage,
+    DonationPage,
+    FanClubPage,
     Picture,     // a file of the web folder
     NotModified, // 304: the client's copy of a page or picture is current
 };
@@ -73,6 +75,9 @@ struct Answers {
     std::optional<WebResource> Homepage;
     std::optional<WebResource> ReportPage;
     std::optional<WebResource> DownloadPage;
+    // "/?s=donate", "/?s=fanclub": from the deployment's values.
+    std::optional<WebResource> DonationPage;
+    std::optional<WebResource> FanClubPage;
     // The files of the web folder by their path below it, "i/n.gif".
     std::map<std::string, WebResource, std::less<>> Pictures;
 

@@ -128,7 +128,15 @@ TEST_F(DataRefreshTest, DownloadResultsAndMessages) {
             EXPECT_EQ(messages.Shown[0].Title, "");
         }
     }
-    EXPECT_NE(AnonymiserMessage().find("(support@"), std::string::npos);
+    // The support the message names: the mail address when there is one, else the button
+    // that opens the report page.
+    Deployment site{};
+    EXPECT_TRUE(AnonymiserMessage(site).ends_with("wenden Sie sich hierzu bitte \xFC"
+                                                  "ber \x84"
+                                                  "Fehler melden...\x93 an den Support."));
+    site.SupportMail = "hilfe@verein.example.net";
+    EXPECT_TRUE(AnonymiserMessage(site).ends_with(
+        "bitte per Mail an den Support (hilfe@verein.example.net)."));
     EXPECT_NE(ConnectionMessage().find("herstellen.\r\n\r\nBitte pr\xFC"
                                        "fen"),
               std::string::npos);
