@@ -187,11 +187,11 @@ frmInfo::frmInfo(QWidget* owner, const Deployment& deployment)
     Label4[0] = MakeLabel(this, QStringLiteral("per Banküberweisung:"),
                           TwipsRect(480, 4800, 1800, 255), "Label4");
     // The deployment's account, copyable; without one, no invented account but a link to
-    // the donation page of the web host.
+    // the donation page of the web host, beside "per Banküberweisung:".
     const std::array<std::string, 3> bank = BankLines(deployment_.Bank);
     for (std::size_t i = 0; i < Label5.size(); ++i) {
         const QRect place = TwipsRect(2400, 4560 + 240 * static_cast<int>(i), 3240, 240);
-        if (i == 0 && !deployment_.Bank.Named()) {
+        if (i == 1 && !deployment_.Bank.Named()) {
             auto* link = new LinkLabel(this);
             link->setObjectName(QStringLiteral("Label5"));
             link->setText(QStringLiteral("Bankverbindung auf der Spendenseite"));
@@ -207,7 +207,7 @@ frmInfo::frmInfo(QWidget* owner, const Deployment& deployment)
         Label5[i]->setToolTip(Label5[i]->text());
     }
     // A long IBAN or name gets a smaller font rather than a cut line.
-    QFont bankFont = Label5[0]->font();
+    QFont bankFont = Label5[1]->font();
     const auto fits = [&] {
         const QFontMetrics metrics(bankFont);
         return std::all_of(Label5.begin(), Label5.end(), [&](const QLabel* line) {

@@ -39,7 +39,7 @@ public:
     PaintedPicture* Picture1 = nullptr;
     // (0) bank transfer, (1) homepage.
     std::array<QLabel*, 2> Label4{};
-    // Holder, IBAN, BIC and bank; without an account (0) is a link to the donation page
+    // Holder, IBAN, BIC and bank; without an account (1) is a link to the donation page
     // (a LinkLabel) and the others are empty.
     std::array<QLabel*, 3> Label5{};
     LinkLabel* Label17 = nullptr; // the homepage

@@ -211,10 +211,10 @@ TEST_F(DataRefreshTest, PreferStoredCopy) {
 }
 
 TEST_F(DataRefreshTest, VersionRequests) {
-    fetcher.Answers = {" 2.6.0\r\n", "Zeile 1\nZeile 2\n", "https://example.org/dl\n", "x"};
+    fetcher.Answers = {" 2.6.0\r\n", "Zeile 1\nZeile 2\n", "https://example.net/dl\n", "x"};
     EXPECT_EQ(GetLatestVersion(fetcher), "2.6.0\r");
     EXPECT_EQ(GetHistoryText(fetcher), "Zeile 1\nZeile 2\n");
-    EXPECT_EQ(GetDownloadLink(fetcher), "https://example.org/dl\n");
+    EXPECT_EQ(GetDownloadLink(fetcher), "https://example.net/dl\n");
     EXPECT_EQ(GetLatestVersion(fetcher), ConnectionFallback);
     EXPECT_EQ(fetcher.Paths,
               (std::vector<std::string>{"/vrk/dl/fw1920.php?s=2", "/vrk/dl/fw1920.php?s=1",

@@ -66,9 +66,9 @@ TEST_F(InfoWindowTest, DonationTextsAndPlaces) {
     EXPECT_EQ(window.Label4[0]->text(), QStringLiteral("per Banküberweisung:"));
     EXPECT_EQ(window.Label4[1]->text(), QStringLiteral("Info-Seite und Updates:"));
     // No account is named: no invented one, but the way to the donation page.
-    EXPECT_EQ(window.Label5[0]->text(), QStringLiteral("Bankverbindung auf der Spendenseite"));
-    EXPECT_NE(qobject_cast<LinkLabel*>(window.Label5[0]), nullptr);
-    EXPECT_EQ(window.Label5[1]->text(), QString());
+    EXPECT_EQ(window.Label5[0]->text(), QString());
+    EXPECT_EQ(window.Label5[1]->text(), QStringLiteral("Bankverbindung auf der Spendenseite"));
+    EXPECT_NE(qobject_cast<LinkLabel*>(window.Label5[1]), nullptr);
     EXPECT_EQ(window.Label5[2]->text(), QString());
 
     const struct {
@@ -110,7 +110,7 @@ TEST_F(InfoWindowTest, WithNothingNamedTheLinksOpenTheWebHostsPages) {
         {window.Label15, Server(ReportPageAddress(server))},
         {window.Label17, Server(HomepageAddress(server))},
         {window.Picture1, Server(DonationPageAddress(server))},
-        {window.Label5[0], Server(DonationPageAddress(server))},
+        {window.Label5[1], Server(DonationPageAddress(server))},
     };
     for (const auto& link : links) {
         SCOPED_TRACE(link.Address.toStdString());
