@@ -35,6 +35,10 @@ DATA = ROOT / "data" / "season-2019-20"
 # The agent the server accepts: text starting "VRK1920-", every byte's high bit toggled.
 AGENT = bytes(b ^ 0x80 for b in b"VRK1920-bench")
 SEASON_PATH = "/vrk/ud/gd1920.php"
+# The table of the 1. Bundesliga after the current matchday, and with a favourite (the
+# team of logo id 222).
+LIVE_PATH = "/live/tabelle?liga=1"
+LIVE_FAVOURITE_PATH = "/live/tabelle.html?liga=1&spieltag=20&favorit=222"
 
 
 def free_port():
@@ -296,6 +300,20 @@ def data_server_figures(build, seconds, engines):
     }
     results = {server.label: {} for server in servers}
     try:
+        # Live fragments, beside the static season answer of the same server: the bare
+        # table of a league (built when the folder is read) and a favourite's variant
+        # (built once, then from the bounded cache).
+        ours = servers[1]
+        port = ours.start()
+        try:
+            for case, live_path in (("live", LIVE_PATH), ("live favourite", LIVE_FAVOURITE_PATH)):
+                body, _ = fetch(port, live_path)
+                if b"<table" not in body:
+                    sys.exit(f"{live_path}: no live table ({body[:60]!r})")
+                results[ours.label][case] = wrk(port, seconds, live_path)
+        finally:
+            ours.stop()
+        time.sleep(1)
         for case, measure in cases.items():
             for server in servers:
                 port = server.start()
@@ -320,6 +338,16 @@ def data_server_rows(results, label, add):
     p99, nginx_p99 = ours["wrk"][1], anchor["wrk"][1]
     add(prefix + "Data server, p99 latency (wrk -t2 -c100)", f"{p99:.2f} ms",
         f"{nginx_p99:.2f} ms nginx", p99 / nginx_p99, "<= 2 x", p99 <= 2 * nginx_p99)
+
+    for case, what in (("live", "Live table fragment"),
+                       ("live favourite", "Live table page with a favourite")):
+        if case not in ours:
+            continue
+        live_rate, live_p99 = ours[case]
+        add(f"{what}, requests/s (wrk -t2 -c100)", f"{live_rate:.0f}/s",
+            f"{rate:.0f}/s season answer", live_rate / rate, ">= 0.5 x", live_rate >= 0.5 * rate)
+        add(f"{what}, p99 latency (wrk -t2 -c100)", f"{live_p99:.2f} ms",
+            f"{p99:.2f} ms season answer", live_p99 / p99, "<= 2 x", live_p99 <= 2 * p99)
 
     def share(trickle):
         return 100.0 * trickle["answered_in_time"] / trickle["requests"]

@@ -55,7 +55,7 @@ bool AnswerStore::Refresh() {
     recent_ = IsRecent(stamp);
     stamp_ = std::move(stamp);
     // The web folder changes only with a new installation; it is read again with the data.
-    auto answers = std::make_shared<const Answers>(LoadAnswers(folder_, webFolder_));
+    auto answers = std::make_shared<const Answers>(LoadAnswers(folder_, webFolder_, base_));
     // Only Refresh replaces current_, so reading it needs no lock here.
     if (*answers == *current_) {
         return false;
@@ -63,6 +63,16 @@ bool AnswerStore::Refresh() {
     const std::lock_guard lock(currentMutex_);
     current_ = std::move(answers);
     return true;
+}
+
+void AnswerStore::SetBaseAddress(std::string baseAddress) {
+    const std::lock_guard refreshLock(refreshMutex_);
+    base_ = std::move(baseAddress);
+    stamp_ = TakeStamp();
+    recent_ = IsRecent(stamp_);
+    auto answers = std::make_shared<const Answers>(LoadAnswers(folder_, webFolder_, base_));
+    const std::lock_guard lock(currentMutex_);
+    current_ = std::move(answers);
 }
 
 AnswerStore::FolderStamp AnswerStore::TakeStamp() const {

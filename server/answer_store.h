@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace vrk {
@@ -26,6 +27,9 @@ public:
     // last look (or changed so recently that a second change could hide behind an
     // equal time stamp). True when the answers changed.
     bool Refresh();
+
+    // The web host's address the live fragments name; reads the folder again at once.
+    void SetBaseAddress(std::string baseAddress);
 
     const std::filesystem::path& DataFolder() const { return folder_; }
 
@@ -45,6 +49,7 @@ private:
 
     std::filesystem::path folder_;
     std::filesystem::path webFolder_;
+    std::string base_;        // guarded by refreshMutex_
     std::mutex refreshMutex_; // one Refresh at a time
     FolderStamp stamp_;
     bool recent_ = false;

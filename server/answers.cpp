@@ -3,6 +3,7 @@
 #include "core/net/protocol.h"
 #include "core/season/cp1252.h"
 #include "core/season/text_coding.h"
+#include "live_fragments.h"
 #include "pages.h"
 #include "web_resources.h"
 
@@ -262,6 +263,8 @@ std::string_view AnswerKindName(AnswerKind kind) {
         return "picture";
     case AnswerKind::NotModified:
         return "not-modified";
+    case AnswerKind::LiveFragment:
+        return "live-fragment";
     }
     return "unknown";
 }
@@ -346,8 +349,8 @@ std::string SeasonFileName(eLiga liga) {
     return "liga" + std::to_string(liga + 1) + ".txt";
 }
 
-Answers LoadAnswers(const std::filesystem::path& dataFolder,
-                    const std::filesystem::path& webFolder) {
+Answers LoadAnswers(const std::filesystem::path& dataFolder, const std::filesystem::path& webFolder,
+                    std::string_view baseAddress) {
     Answers answers;
     for (int liga = 0; liga < LeagueCapacity; ++liga) {
         if (const auto bytes =
@@ -370,6 +373,11 @@ Answers LoadAnswers(const std::filesystem::path& dataFolder,
     }
 
     answers.Pictures = LoadWebFolder(webFolder);
+    if (!baseAddress.empty()) {
+        answers.Live.Base = baseAddress;
+        answers.Live.Fragments =
+            std::make_shared<const LiveFragments>(answers.Leagues, answers.Live.Base);
+    }
     const bool anyDataFile =
         answers.Version || answers.History || answers.Download || answers.News ||
         std::any_of(answers.Leagues.begin(), answers.Leagues.end(),
@@ -385,6 +393,9 @@ Answers LoadAnswers(const std::filesystem::path& dataFolder,
         return Cp1252ToUtf8(*cp1252);
     };
     texts.Version = utf8(answers.Version);
+    if (answers.Live.Fragments) {
+        texts.LiveSection = answers.Live.Fragments->HomepageSection();
+    }
     texts.History = utf8(answers.History);
     if (answers.News) {
         texts.News = Cp1252ToUtf8(ToggleHighBit(*answers.News));
@@ -435,6 +446,12 @@ Reply AnswerRequest(const Answers& answers, std::string_view path, const QueryPa
             return BadRequest();
         }
         return TextReply(AnswerKind::News, answers.News);
+    }
+    if (path.starts_with("/live/") && answers.Live.Fragments) {
+        if (std::optional<Reply> live =
+                answers.Live.Fragments->Answer(path, query, headers, LocalToday())) {
+            return *live;
+        }
     }
     // Any file of the web folder; a query (a cache breaker) does not change it.
     if (path.starts_with('/')) {

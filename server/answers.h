@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +34,9 @@ enum class AnswerKind {
     DownloadPage,
     DonationPage,
     FanClubPage,
-    Picture,     // a file of the web folder
-    NotModified, // 304: the client's copy of a page or picture is current
+    Picture,      // a file of the web folder
+    NotModified,  // 304: the client's copy of a page or picture is current
+    LiveFragment, // a table or matchday fragment for club pages
 };
 
 // "season", "no-new-data", ... as the log writes it.
@@ -62,6 +64,17 @@ struct WebResource {
 
 // Every answer the data folder gives, Windows-1252 bytes. An empty optional means the
 // file is missing and its requests answer 404.
+class LiveFragments;
+
+// The live fragments of a set of answers (live_fragments.h), for the web host's address.
+// Built from the season texts, so two sets with equal texts and address are equal.
+struct LiveFragmentSet {
+    std::shared_ptr<const LiveFragments> Fragments; // none without an address
+    std::string Base;
+
+    bool operator==(const LiveFragmentSet& other) const { return Base == other.Base; }
+};
+
 struct Answers {
     std::array<std::optional<LeagueAnswer>, LeagueCapacity> Leagues;
     std::optional<std::string> Version;  // plain
@@ -80,6 +93,7 @@ struct Answers {
     std::optional<WebResource> FanClubPage;
     // The files of the web folder by their path below it, "i/n.gif".
     std::map<std::string, WebResource, std::less<>> Pictures;
+    LiveFragmentSet Live;
 
     bool operator==(const Answers&) const = default;
 };
@@ -112,9 +126,9 @@ inline constexpr std::string_view DownloadFileName = "download.txt";
 inline constexpr std::string_view NewsFileName = "news.txt";
 
 // All answers of the data folder, with the pictures of the web folder (none when it is
-// empty or missing).
+// empty or missing) and, with the web host's address, the live fragments.
 Answers LoadAnswers(const std::filesystem::path& dataFolder,
-                    const std::filesystem::path& webFolder = {});
+                    const std::filesystem::path& webFolder = {}, std::string_view baseAddress = {});
 
 // Query parameters of a request, decoded (the same type as httplib::Params).
 using QueryParameters = std::multimap<std::string, std::string>;
@@ -142,6 +156,8 @@ struct Reply {
     // Finished header lines, "Name: value\r\n" each (ETag, Last-Modified,
     // Cache-Control); may be empty.
     std::string_view ExtraHeaders = {};
+    // Holds Body and ExtraHeaders when they were built for this request.
+    std::shared_ptr<const void> Owned = {};
 };
 
 // The small HTML pages of 404 and 400 answers (both say "Seite nicht gefunden").

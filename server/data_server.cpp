@@ -179,6 +179,10 @@ int DataServer::Adopt(int descriptor, bool tcpAnswer) {
     return impl_->Add(descriptor, tcpAnswer);
 }
 
+void DataServer::SetBaseAddress(std::string baseAddress) {
+    impl_->store.SetBaseAddress(std::move(baseAddress));
+}
+
 bool DataServer::Run() {
     Impl& impl = *impl_;
     if (impl.sockets.empty()) {

@@ -53,6 +53,10 @@ public:
     // is no listening stream socket.
     int Adopt(int descriptor, bool tcpAnswer);
 
+    // The address the web host is reached at (its live fragments name their pictures
+    // there), before Run.
+    void SetBaseAddress(std::string baseAddress);
+
     // Answers requests until Stop; false when there was nothing to listen on.
     bool Run();
 

@@ -176,6 +176,7 @@ private:
             }
         }
         AddHeaderLines(response, reply.ExtraHeaders);
+        owned_ = reply.Owned;
         response.keep_alive(keepAlive);
         http::async_write(socket_, response,
                           [self = shared_from_this(), keepAlive](ErrorCode error, std::size_t) {
@@ -186,6 +187,7 @@ private:
     void OnWritten(ErrorCode error, bool keepAlive) {
         response_.reset();
         answers_.reset();
+        owned_.reset();
         if (error) {
             Close();
         } else if (keepAlive && !finishing_ && !loop_.Stopping()) {
@@ -231,6 +233,7 @@ private:
     boost::beast::flat_buffer buffer_;
     std::optional<RequestParser> parser_;
     std::shared_ptr<const Answers> answers_; // keeps the reply's bytes while they go out
+    std::shared_ptr<const void> owned_;      // a reply's bytes built for it alone
     std::optional<Response> response_;
     State state_ = State::Reading;
     bool finishing_ = false;

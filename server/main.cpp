@@ -150,6 +150,15 @@ int main(int argc, char** argv) {
         server.Stop(); // also before Run: it then returns at once
     });
 
+    // Live fragments name their pictures at the address users reach the server at.
+    std::string base = options.BaseAddress;
+    for (const std::string& announcement : announcements) {
+        if (base.empty() && announcement.starts_with("http://")) {
+            base = announcement;
+        }
+    }
+    server.SetBaseAddress(base);
+
     for (const std::string& announcement : announcements) {
         std::cout << "listening on " << announcement << std::endl;
     }

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <set>
 
@@ -8,6 +9,7 @@ namespace {
 
 constexpr std::string_view DataOption = "--data";
 constexpr std::string_view WebOption = "--web";
+constexpr std::string_view BaseOption = "--base";
 constexpr std::string_view ListenOption = "--listen";
 constexpr std::string_view TcpOption = "--tcp";
 
@@ -51,6 +53,26 @@ ParsedOptions Failure(std::string error) {
     ParsedOptions parsed;
     parsed.Error = std::move(error);
     return parsed;
+}
+
+// An http or https address with a host, in printable ASCII without blanks, quotes or
+// angle brackets: it goes into every live fragment's pictures and links.
+bool IsBaseAddress(std::string_view text) {
+    std::string_view rest;
+    if (text.starts_with("http://")) {
+        rest = text.substr(7);
+    } else if (text.starts_with("https://")) {
+        rest = text.substr(8);
+    } else {
+        return false;
+    }
+    if (rest.empty() || rest.front() == '/' || text.size() > 200) {
+        return false;
+    }
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return c > ' ' && c < 0x7F && c != '"' && c != '\'' && c != '<' && c != '>' && c != '\\' &&
+               c != '`';
+    });
 }
 
 } // namespace
@@ -121,8 +143,8 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
             value = argument.substr(equals + 1);
         }
         const NumberOption* number = FindNumberOption(name);
-        if (name != DataOption && name != WebOption && name != ListenOption && name != TcpOption &&
-            number == nullptr) {
+        if (name != DataOption && name != WebOption && name != BaseOption && name != ListenOption &&
+            name != TcpOption && number == nullptr) {
             return Failure("Unbekannte Angabe / unknown option: " + std::string(argument));
         }
         if (!value) {
@@ -154,6 +176,17 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
             options.DataFolder = std::filesystem::path(std::string(*value));
             continue;
         }
+        if (name == BaseOption) {
+            if (!IsBaseAddress(*value)) {
+                return Failure("Falsche Adresse / bad address (http://... oder https://...): " +
+                               std::string(*value));
+            }
+            options.BaseAddress = std::string(*value);
+            while (options.BaseAddress.ends_with('/')) {
+                options.BaseAddress.pop_back();
+            }
+            continue;
+        }
         if (name == WebOption) {
             if (value->empty()) {
                 return Failure("Leerer Ordner / empty folder: " + std::string(WebOption));
@@ -178,8 +211,9 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
 }
 
 std::string UsageText() {
-    return "Aufruf / usage: vrk-dataserver [--data ORDNER] [--web ORDNER] [--listen HOST:PORT]\n"
-           "                      [--tcp HOST:PORT] [--threads N] [--max-connections N]\n"
+    return "Aufruf / usage: vrk-dataserver [--data ORDNER] [--web ORDNER] [--base URL]\n"
+           "                      [--listen HOST:PORT] [--tcp HOST:PORT] [--threads N]\n"
+           "                      [--max-connections N]\n"
            "                      [--max-per-address N] [--header-timeout SEK]\n"
            "                      [--keepalive-timeout SEK]\n"
            "\n"
@@ -191,6 +225,10 @@ std::string UsageText() {
            "                      folder holding the data files\n"
            "  --web ORDNER        Bilder der Internetseiten (Vorgabe: neben den Saisondaten)\n"
            "                      pictures of the web pages (default: beside the season)\n"
+           "  --base URL          Adresse, unter der Nutzer den Server erreichen (Vorgabe:\n"
+           "                      http://HOST:PORT von --listen); die Live-Tabellen nennen sie\n"
+           "                      the address users reach the server at (default:\n"
+           "                      http://HOST:PORT of --listen); live tables name it\n"
            "  --listen HOST:PORT  Adresse (Vorgabe 127.0.0.1:8019, PORT 0: ein freier Port)\n"
            "                      address (default 127.0.0.1:8019, PORT 0: a free port)\n"
            "  --tcp HOST:PORT     auch die Saison einer Liga über TCP (ein Byte 1..8)\n"

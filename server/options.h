@@ -23,6 +23,7 @@ struct ListenAddress {
 struct ServerOptions {
     std::filesystem::path DataFolder; // empty without --data: the installed season
     std::filesystem::path WebFolder;  // empty without --web: the installed pictures
+    std::string BaseAddress;          // empty without --base: the HTTP listening address
     std::string Host{DefaultListenHost};
     int Port = DefaultListenPort;
     std::optional<ListenAddress> Tcp; // the plain TCP answer, when given

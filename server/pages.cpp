@@ -181,6 +181,7 @@ std::string HomepageHtml(const PageTexts& texts) {
     if (texts.History && !texts.History->empty()) {
         page += "<h2>Versionsgeschichte</h2>\n" + HistoryHtml(*texts.History, false);
     }
+    page += texts.LiveSection;
     page += "<h2>Datenquellen und Lizenz</h2>\n"
             "<p>Spielpläne, Anstoßzeiten und Ergebnisse der 1. und 2. Bundesliga und der 3. "
             "Liga 2019/2020 stammen aus den Daten des openfootball-Projekts. Sie sind "

@@ -20,6 +20,7 @@ struct PageTexts {
     std::optional<std::string> History; // change history, LF line ends
     std::optional<std::string> News;    // the news line
     std::vector<std::string> Packages;  // paths of the Debian packages in the web folder
+    std::string LiveSection;            // the homepage's section on live tables, HTML
     // Support mail address, donation and fan-club pages and bank account.
     Deployment Site = BuiltDeployment();
 };

@@ -12,9 +12,11 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vrk {
@@ -251,6 +253,47 @@ TEST_F(EngineProcess, FinishesTheAnswerInFlightOnSigterm) {
     EXPECT_EQ(whole, bytes.size());
     const std::string last = ToggleHighBit(answers.back().Body);
     EXPECT_NE(last.find("<>"), std::string::npos) << last.substr(last.size() - 40);
+}
+
+TEST_F(EngineProcess, LiveTableFollowsAChangedSeasonFile) {
+    Start();
+    const std::string target = "/live/tabelle.html?liga=1&spieltag=1";
+    const auto fetch = [&] {
+        RawConnection connection(server->Port());
+        connection.Send("GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        const std::vector<RawAnswer> answers =
+            SplitAnswers(connection.ReadUntilClosed(5s), {false});
+        return answers.empty() ? RawAnswer{} : answers.front();
+    };
+    const RawAnswer before = fetch();
+    ASSERT_EQ(before.Status, 200);
+    // Names the pictures at the address it listens on.
+    EXPECT_NE(before.Body.find("http://127.0.0.1:" + std::to_string(server->Port()) + "/i/t/a/"),
+              std::string::npos);
+    EXPECT_EQ(before.Body.find("9:0"), std::string::npos);
+
+    // The first match of the season ends 9:0: the table after matchday 1 shows it.
+    std::string season = test::FileBytes(data / "liga1.txt");
+    const std::size_t lineEnd = season.find('\n');
+    std::string first = season.substr(0, lineEnd);
+    first = first.substr(0, first.rfind('|', first.rfind('|') - 1)) + "|9|0";
+    folder.Write("data/liga1.txt", first + season.substr(lineEnd));
+
+    RawAnswer after;
+    const auto changed = Clock::now();
+    while (Clock::now() - changed < 10s) {
+        after = fetch();
+        if (after.Body != before.Body) {
+            break;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    std::cout
+        << "live table changed after "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - changed).count()
+        << " ms\n";
+    EXPECT_EQ(after.Status, 200);
+    EXPECT_NE(after.Body.find("9:0"), std::string::npos);
 }
 
 TEST_F(EngineProcess, ServesOnASocketHandedOverByTheServiceManager) {

@@ -6,6 +6,7 @@
 #include "core/support/product.h"
 #include "pages.h"
 #include "server/server_test_support.h"
+#include "server/tidy.h"
 #include "web_resources.h"
 
 #include <cstdio>
@@ -26,29 +27,8 @@ void WriteFile(const std::filesystem::path& file, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-struct TidyResult {
-    int ExitCode = -1;
-    std::string Report;
-};
-
-// tidy -e on a page: exit code 0 without warnings, 1 with warnings, 2 with errors.
-TidyResult Tidy(const test::TempFolder& folder, std::string_view page) {
-    const std::filesystem::path file = folder.Path() / "page.html";
-    WriteFile(file, page);
-    const std::string command = "tidy -e -q '" + file.string() + "' 2>&1";
-    TidyResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    char buffer[512];
-    while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe)) {
-        result.Report.append(buffer, read);
-    }
-    const int status = ::pclose(pipe);
-    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+using test::Tidy;
+using test::TidyResult;
 
 class WebHost : public ::testing::Test {
 protected:
