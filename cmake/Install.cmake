@@ -47,11 +47,18 @@ if(TARGET vrk-dataserver)
 endif()
 find_program(VRK_GZIP gzip REQUIRED)
 set(VRK_PACKAGING_GZ "")
+# The changelog and the copyright file name the maintainer.
+configure_file("${VRK_PACKAGING}/changelog" "${VRK_PACKAGING_OUT}/changelog.in" @ONLY)
+configure_file("${VRK_PACKAGING}/copyright" "${VRK_PACKAGING_OUT}/copyright" @ONLY)
 foreach(file IN LISTS VRK_PACKAGING_FILES)
+  set(source "${VRK_PACKAGING}/${file}")
+  if(file STREQUAL "changelog")
+    set(source "${VRK_PACKAGING_OUT}/changelog.in")
+  endif()
   add_custom_command(OUTPUT "${VRK_PACKAGING_OUT}/${file}.gz"
-    COMMAND ${CMAKE_COMMAND} -E copy "${VRK_PACKAGING}/${file}" "${VRK_PACKAGING_OUT}/${file}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${source}" "${VRK_PACKAGING_OUT}/${file}"
     COMMAND ${VRK_GZIP} -9nf "${VRK_PACKAGING_OUT}/${file}"
-    DEPENDS "${VRK_PACKAGING}/${file}"
+    DEPENDS "${source}"
     VERBATIM)
   list(APPEND VRK_PACKAGING_GZ "${VRK_PACKAGING_OUT}/${file}.gz")
   if(file MATCHES "\\.1$")
@@ -59,12 +66,13 @@ foreach(file IN LISTS VRK_PACKAGING_FILES)
   endif()
 endforeach()
 add_custom_target(vrk_packaging ALL DEPENDS ${VRK_PACKAGING_GZ})
-install(FILES "${VRK_PACKAGING}/copyright" "${VRK_PACKAGING_OUT}/changelog.gz"
+install(FILES "${VRK_PACKAGING_OUT}/copyright" "${VRK_PACKAGING_OUT}/changelog.gz"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/vrk1920")
 
 set(CPACK_PACKAGE_NAME "vrk1920")
 set(CPACK_PACKAGE_VENDOR "VRK")
-set(CPACK_PACKAGE_CONTACT "VRK <vrk@example.org>")
+# The maintainer is the deployment's (cmake/Deployment.cmake).
+set(CPACK_PACKAGE_CONTACT "${VRK_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Die acht deutschen Fußball-Ligen der Saison 2019/2020")
 # Debian wants the lines of the long description under 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION

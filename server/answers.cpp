@@ -145,7 +145,8 @@ Reply WebReply(AnswerKind kind, const std::optional<WebResource>& page,
     return WebReply(kind, *page, headers);
 }
 
-// "/" is the homepage; "/?s=report" and "/?s=download" the other two pages. Other
+// "/" is the homepage; "/?s=report", "/?s=download", "/?s=donate" and "/?s=fanclub" the
+// other pages. Other
 // parameters (a link tracker's, a cache breaker) change nothing.
 Reply PageReply(const Answers& answers, const QueryParameters& query,
                 const RequestHeaders& headers) {
@@ -160,6 +161,12 @@ Reply PageReply(const Answers& answers, const QueryParameters& query,
     }
     if (names == 1 && name == DownloadPageName) {
         return WebReply(AnswerKind::DownloadPage, answers.DownloadPage, headers);
+    }
+    if (names == 1 && name == DonationPageName) {
+        return WebReply(AnswerKind::DonationPage, answers.DonationPage, headers);
+    }
+    if (names == 1 && name == FanClubPageName) {
+        return WebReply(AnswerKind::FanClubPage, answers.FanClubPage, headers);
     }
     return NotFound();
 }
@@ -248,6 +255,10 @@ std::string_view AnswerKindName(AnswerKind kind) {
         return "report-page";
     case AnswerKind::DownloadPage:
         return "download-page";
+    case AnswerKind::DonationPage:
+        return "donation-page";
+    case AnswerKind::FanClubPage:
+        return "fanclub-page";
     case AnswerKind::Picture:
         return "picture";
     case AnswerKind::NotModified:
@@ -400,6 +411,10 @@ Answers LoadAnswers(const std::filesystem::path& dataFolder, const std::filesyst
         MakeWebResource(ReportPageHtml(texts), WebPageContentType, std::nullopt, PageCacheControl);
     answers.DownloadPage = MakeWebResource(DownloadPageHtml(texts), WebPageContentType,
                                            std::nullopt, PageCacheControl);
+    answers.DonationPage = MakeWebResource(DonationPageHtml(texts), WebPageContentType,
+                                           std::nullopt, PageCacheControl);
+    answers.FanClubPage =
+        MakeWebResource(FanClubPageHtml(texts), WebPageContentType, std::nullopt, PageCacheControl);
     return answers;
 }
 

@@ -32,6 +32,8 @@ enum class AnswerKind {
     Homepage,
     ReportPage,
     DownloadPage,
+    DonationPage,
+    FanClubPage,
     Picture,      // a file of the web folder
     NotModified,  // 304: the client's copy of a page or picture is current
     LiveFragment, // a table or matchday fragment for club pages
@@ -86,6 +88,9 @@ struct Answers {
     std::optional<WebResource> Homepage;
     std::optional<WebResource> ReportPage;
     std::optional<WebResource> DownloadPage;
+    // "/?s=donate", "/?s=fanclub": from the deployment's values.
+    std::optional<WebResource> DonationPage;
+    std::optional<WebResource> FanClubPage;
     // The files of the web folder by their path below it, "i/n.gif".
     std::map<std::string, WebResource, std::less<>> Pictures;
     LiveFragmentSet Live;

@@ -1,6 +1,7 @@
 #include "pages.h"
 
 #include "core/output/html_export.h"
+#include "core/season/catalogue.h"
 #include "core/season/cp1252.h"
 #include "core/support/product.h"
 
@@ -30,6 +31,25 @@ std::string Escaped(std::string_view utf8) {
     return EscapeHtml(utf8);
 }
 
+// An outside address for an href: bytes a URI may not hold (blanks, quotes, angle
+// brackets, non-ASCII) percent-encoded, then escaped for the attribute.
+std::string AddressAttribute(std::string_view address) {
+    constexpr std::string_view Hex = "0123456789ABCDEF";
+    constexpr std::string_view Unsafe = " \"<>\\^`{|}";
+    std::string uri;
+    for (const char c : address) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F || Unsafe.find(c) != std::string_view::npos) {
+            uri += '%';
+            uri += Hex[byte >> 4];
+            uri += Hex[byte & 0x0F];
+        } else {
+            uri += c;
+        }
+    }
+    return Escaped(uri);
+}
+
 std::string PageStart(std::string_view title) {
     std::string page = "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -47,14 +67,16 @@ std::string PageStart(std::string_view title) {
     return page;
 }
 
-std::string PageEnd() {
+std::string PageEnd(const PageTexts& texts) {
     std::string page = "</main>\n<footer>";
     page += Escaped(Cp1252ToUtf8(CopyrightNotice()));
-    page += " &middot; Support: <a href=\"mailto:";
-    page += Escaped(SupportMailAddress);
-    page += "\">";
-    page += Escaped(SupportMailAddress);
-    page += "</a></footer>\n</body>\n</html>\n";
+    page += " &middot; <a href=\"?s=" + std::string(DonationPageName) + "\">Spenden</a>";
+    page += " &middot; <a href=\"?s=" + std::string(FanClubPageName) + "\">Fanclub</a>";
+    if (!texts.Site.SupportMail.empty()) {
+        page += " &middot; Support: <a href=\"mailto:" + AddressAttribute(texts.Site.SupportMail) +
+                "\">" + Escaped(texts.Site.SupportMail) + "</a>";
+    }
+    page += "</footer>\n</body>\n</html>\n";
     return page;
 }
 
@@ -118,6 +140,17 @@ std::string VersionText(const PageTexts& texts) {
     return texts.Version && !texts.Version->empty() ? *texts.Version : std::string(ProductVersion);
 }
 
+// Where the report page sends a report: the support mail address, or, when the
+// deployment names none, the one who runs the server.
+std::string ReportContact(const Deployment& site) {
+    if (site.SupportMail.empty()) {
+        return "Für diesen Server ist keine Support-Adresse eingetragen: Bitte wenden Sie "
+               "sich an den, der ihn betreibt oder der Ihnen das Programm gegeben hat.";
+    }
+    return "Schreiben Sie eine E-Mail an <a href=\"mailto:" + AddressAttribute(site.SupportMail) +
+           "\">" + Escaped(site.SupportMail) + "</a>.";
+}
+
 } // namespace
 
 std::string HomepageHtml(const PageTexts& texts) {
@@ -158,17 +191,16 @@ std::string HomepageHtml(const PageTexts& texts) {
             "offiziellen, und enthalten keine Ergebnisse.</p>\n"
             "<p>Fehler in den Daten oder im Programm? <a href=\"?s=" +
             std::string(ReportPageName) + "\">Fehler melden</a>.</p>\n";
-    page += PageEnd();
+    page += PageEnd(texts);
     return page;
 }
 
 std::string ReportPageHtml(const PageTexts& texts) {
-    const std::string mail = Escaped(SupportMailAddress);
     std::string page = PageStart("Fehler melden - VRK 19/20");
     page += "<h1>Fehler melden</h1>\n"
             "<p>Sie haben einen Fehler in VRK 19/20 gefunden, eine falsche Ansetzung oder ein "
-            "falsches Ergebnis? Schreiben Sie eine E-Mail an <a href=\"mailto:" +
-            mail + "\">" + mail + "</a>.</p>\n";
+            "falsches Ergebnis? " +
+            ReportContact(texts.Site) + "</p>\n";
     page += "<h2>Was in die Nachricht gehört</h2>\n<ul>\n"
             "<li>die Programmversion (im Programm unter &bdquo;Info&ldquo;; die neueste ist " +
             Escaped(VersionText(texts)) +
@@ -183,7 +215,7 @@ std::string ReportPageHtml(const PageTexts& texts) {
             "woher Sie es haben.</li>\n</ul>\n"
             "<p>Ein Bildschirmfoto des Programmfensters hilft oft mehr als viele Worte. Bitte "
             "schicken Sie keine Passwörter mit, auch nicht das des Proxy-Servers.</p>\n";
-    page += PageEnd();
+    page += PageEnd(texts);
     return page;
 }
 
@@ -221,7 +253,81 @@ std::string DownloadPageHtml(const PageTexts& texts) {
     if (texts.History && !texts.History->empty()) {
         page += "<h2>Neu in dieser Version</h2>\n" + HistoryHtml(*texts.History, true);
     }
-    page += PageEnd();
+    page += PageEnd(texts);
+    return page;
+}
+
+} // namespace vrk
+
+namespace vrk {
+
+std::string DonationPageHtml(const PageTexts& texts) {
+    const BankAccount& bank = texts.Site.Bank;
+    const std::string_view outside = texts.Site.DonationPage;
+    std::string page = PageStart("Spenden - VRK 19/20");
+    page += "<h1>Spenden</h1>\n";
+    if (!bank.Named() && outside.empty()) {
+        page += "<p>Für diesen Server ist keine Bankverbindung und keine Spendenseite "
+                "eingetragen; über ihn nimmt VRK 19/20 keine Spenden an.</p>\n"
+                "<p>Wer diesen Server betreibt, nennt sein Konto in der Datei "
+                "<code>deployment.cmake</code> der Quellen des Programms; dann steht es hier "
+                "und im Info-Fenster des Programms.</p>\n";
+        page += PageEnd(texts);
+        return page;
+    }
+    page += "<p>Wenn Sie für dieses Programm eine Spende abgeben möchten, stehen Ihnen "
+            "folgende Möglichkeiten zur Verfügung:</p>\n";
+    if (bank.Named()) {
+        page += "<h2>Per Banküberweisung</h2>\n<table>\n";
+        const struct {
+            std::string_view Name;
+            std::string Value;
+        } rows[] = {{"Empfänger", std::string(bank.Holder)},
+                    {"IBAN", bank.Iban.empty() ? std::string() : GroupedIban(bank.Iban)},
+                    {"BIC", std::string(bank.Bic)},
+                    {"Bank", std::string(bank.BankName)}};
+        for (const auto& row : rows) {
+            if (!row.Value.empty()) {
+                page += "<tr><th scope=\"row\">" + std::string(row.Name) + "</th><td>" +
+                        Escaped(row.Value) + "</td></tr>\n";
+            }
+        }
+        page += "</table>\n";
+    }
+    if (!outside.empty()) {
+        page += "<h2>Online</h2>\n<p><a href=\"" + AddressAttribute(outside) + "\">" +
+                Escaped(outside) + "</a></p>\n";
+    }
+    page += "<p>Durch Ihre Spende geben Sie dem Programmierer die Möglichkeit, das Programm "
+            "kontinuierlich weiterzuentwickeln und auf dem neuesten Stand zu halten. Vielen "
+            "Dank!</p>\n";
+    page += PageEnd(texts);
+    return page;
+}
+
+std::string FanClubPageHtml(const PageTexts& texts) {
+    std::string page = PageStart("Fanclub - VRK 19/20");
+    page += "<h1>Fanclub</h1>\n";
+    if (texts.Site.FanClubPage.empty()) {
+        page += "<p>Für diesen Server ist keine Fanclub-Seite eingetragen.</p>\n";
+    } else {
+        page += "<p>Zum Fanclub: <a href=\"" + AddressAttribute(texts.Site.FanClubPage) + "\">" +
+                Escaped(texts.Site.FanClubPage) + "</a></p>\n";
+    }
+    page += "<h2>Die Vereine der Saison 2019/2020</h2>\n";
+    for (eLiga liga = 0; liga < LeagueCapacity; ++liga) {
+        page += "<h3>" + Escaped(Cp1252ToUtf8(LeagueName(liga, true))) + "</h3>\n<ul>\n";
+        for (int position = 0; position < TeamCapacity; ++position) {
+            const std::string& name = TeamName(liga, position);
+            if (name.empty()) {
+                continue;
+            }
+            page += "<li><img src=\"i/t/a/" + std::to_string(TeamId(liga, position)) +
+                    ".gif\" alt=\"\"> " + Escaped(Cp1252ToUtf8(name)) + "</li>\n";
+        }
+        page += "</ul>\n";
+    }
+    page += PageEnd(texts);
     return page;
 }
 

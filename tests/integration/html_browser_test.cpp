@@ -28,7 +28,7 @@ constexpr Date AfterTheSeason = test::MakeDate(2020, 8, 1);
 constexpr int Width = 900;
 constexpr int Height = 1400;
 // The fragments' web host, which the browser cannot reach here.
-constexpr std::string_view WebHost = "https://vrk1920.example.org";
+constexpr std::string_view WebHost = "https://vrk1920.example.net";
 
 class HtmlInBrowser : public ::testing::Test {
 protected:

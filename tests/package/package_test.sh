@@ -112,6 +112,18 @@ done
 version=$(dpkg-deb -f "$deb" Version)
 zcat "$share/doc/vrk1920/changelog.gz" | head -n 1 | grep -qF "vrk1920 ($version)" ||
     fail "the changelog does not start with version $version"
+# The maintainer is the deployment's (deployment.cmake), "Name <address>", and the
+# changelog and copyright file name the same; no address reserved for examples.
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+echo "Maintainer: $maintainer"
+[[ $maintainer =~ ^[^\<\>@]+\ \<[^\<\>@\ ]+@[^\<\>@\ ]+\>$ ]] || fail "maintainer '$maintainer'"
+case $maintainer in
+*example.org* | *example.com*) fail "the maintainer '$maintainer' names an example domain" ;;
+esac
+zcat "$share/doc/vrk1920/changelog.gz" | grep -qF -- " -- $maintainer  " ||
+    fail "the changelog names another maintainer"
+grep -qxF "Upstream-Contact: $maintainer" "$share/doc/vrk1920/copyright" ||
+    fail "the copyright file names another contact"
 
 desktop="$share/applications/org.example.vrk1920.desktop"
 grep -qx 'Name=VRK 19/20' "$desktop" || fail "desktop entry name"

@@ -161,7 +161,7 @@ TEST_F(DataServerAnswers, ProgramInformationAndNews) {
     EXPECT_EQ(download.Kind, AnswerKind::Download);
     EXPECT_EQ(download.Body, FirstFileLine(DownloadFileName));
     // The shipped address names the server's own download page, whatever its base.
-    for (const std::string_view base : {"http://127.0.0.1:8019", "https://example.org/vrk/"}) {
+    for (const std::string_view base : {"http://127.0.0.1:8019", "https://example.net/vrk/"}) {
         EXPECT_EQ(ResolveServerAddress(base, download.Body), DownloadPageAddress(base));
     }
 

@@ -53,7 +53,8 @@ TEST_F(WebHost, EveryPageIsValidHtml5OnTheShippedAndOnHostileTexts) {
     const Answers hostile = LoadAnswers(data, web);
 
     for (const Answers* answers : {&shipped, &hostile}) {
-        for (const std::string_view target : {"/", "/?s=report", "/?s=download"}) {
+        for (const std::string_view target :
+             {"/", "/?s=report", "/?s=download", "/?s=donate", "/?s=fanclub"}) {
             SCOPED_TRACE(target);
             const Reply reply = Ask(*answers, target);
             ASSERT_EQ(reply.Status, 200);
@@ -98,7 +99,15 @@ TEST_F(WebHost, PagesSayWhatTheyAreFor) {
           "<html lang=\"de\">", "Südwest"}},
         {"/?s=report",
          AnswerKind::ReportPage,
-         {"Fehler melden", "mailto:" + std::string(SupportMailAddress), "Spieltag"}},
+         {"Fehler melden",
+          BuiltDeployment().SupportMail.empty()
+              ? std::string("keine Support-Adresse eingetragen")
+              : "mailto:" + std::string(BuiltDeployment().SupportMail),
+          "Spieltag"}},
+        {"/?s=donate", AnswerKind::DonationPage, {"<h1>Spenden</h1>"}},
+        {"/?s=fanclub",
+         AnswerKind::FanClubPage,
+         {"<h1>Fanclub</h1>", "Regionalliga Südwest", "Bayern München", "<img src=\"i/t/a/"}},
         {"/?s=download",
          AnswerKind::DownloadPage,
          {"Debian-Paket", "cpack -G DEB", "apt install", "Neueste Version: <strong>2.5.0"}},
@@ -113,11 +122,62 @@ TEST_F(WebHost, PagesSayWhatTheyAreFor) {
         for (const std::string& text : c.Contains) {
             EXPECT_NE(reply.Body.find(text), std::string_view::npos) << text;
         }
-        // Every address is relative: the pages work under any base address.
-        EXPECT_EQ(reply.Body.find("://"), std::string_view::npos);
+        // Every address of the web host is relative: the pages work under any base
+        // address. Outside pages the deployment names are its own.
+        if (BuiltDeployment().DonationPage.empty() && BuiltDeployment().FanClubPage.empty()) {
+            EXPECT_EQ(reply.Body.find("://"), std::string_view::npos);
+        }
         EXPECT_NE(reply.Body.find("src=\"i/" + std::string(LogoImageName) + "\""),
                   std::string_view::npos);
     }
+}
+
+TEST_F(WebHost, DeploymentValuesAreShownEscapedAndOnlyWhenNamed) {
+    PageTexts none;
+    none.Site = Deployment{"", "", "Das VRK-Projekt", "", "", {}};
+    PageTexts named;
+    named.Site = Deployment{
+        "",
+        "a&b@verein.example.net",
+        "Verein",
+        "https://spenden.example.net/?a=1&b=\"2\"",
+        "https://fans.example.net/<x>",
+        {"M\xC3\xBCller & <Co>", "de89370400440532013000", "COBADEFFXXX", "Bank \"Nord\""}};
+    for (const PageTexts* texts : {&none, &named}) {
+        for (const std::string& page :
+             {HomepageHtml(*texts), ReportPageHtml(*texts), DownloadPageHtml(*texts),
+              DonationPageHtml(*texts), FanClubPageHtml(*texts)}) {
+            const TidyResult tidy = Tidy(folder, page);
+            EXPECT_EQ(tidy.ExitCode, 0) << tidy.Report;
+            // A mail link only when an address is named; the footer leads to the pages.
+            EXPECT_EQ(page.find("mailto:") != std::string::npos, texts == &named);
+            EXPECT_NE(page.find("<a href=\"?s=donate\">Spenden</a>"), std::string::npos);
+            EXPECT_NE(page.find("<a href=\"?s=fanclub\">Fanclub</a>"), std::string::npos);
+            for (const std::string_view raw : {"<Co>", "<x>", "\"Nord\"", "&b=", "a&b@"}) {
+                EXPECT_EQ(page.find(raw), std::string::npos) << raw;
+            }
+        }
+    }
+
+    const std::string nothing = DonationPageHtml(none);
+    EXPECT_NE(nothing.find("keine Bankverbindung und keine Spendenseite eingetragen"),
+              std::string::npos);
+    EXPECT_EQ(nothing.find("IBAN"), std::string::npos);
+    const std::string donation = DonationPageHtml(named);
+    for (const std::string_view shown :
+         {"<th scope=\"row\">Empf\xC3\xA4nger</th><td>M\xC3\xBCller &amp; &lt;Co&gt;</td>",
+          "<td>DE89 3704 0044 0532 0130 00</td>", "<td>COBADEFFXXX</td>",
+          "<td>Bank &quot;Nord&quot;</td>",
+          "<a href=\"https://spenden.example.net/?a=1&amp;b=%222%22\">"}) {
+        EXPECT_NE(donation.find(shown), std::string::npos) << shown;
+    }
+    EXPECT_NE(
+        FanClubPageHtml(named).find(
+            "<a href=\"https://fans.example.net/%3Cx%3E\">https://fans.example.net/&lt;x&gt;</a>"),
+        std::string::npos);
+    EXPECT_NE(FanClubPageHtml(none).find("keine Fanclub-Seite eingetragen"), std::string::npos);
+    EXPECT_NE(ReportPageHtml(named).find("<a href=\"mailto:a&amp;b@verein.example.net\">"),
+              std::string::npos);
 }
 
 TEST_F(WebHost, WebFolderFilesAreServedWithValidators) {

@@ -8,6 +8,7 @@
 #include "core/season/season_text.h"
 #include "core/season/stored_season.h"
 #include "core/season/text_coding.h"
+#include "core/support/deployment.h"
 #include "core/support/messages.h"
 #include "core/support/numbers.h"
 #include "core/support/options.h"
@@ -67,14 +68,19 @@ std::string ConnectionMessage() {
         "Verständnis.");
 }
 
-std::string AnonymiserMessage() {
-    return Utf8ToCp1252(
-               "Sie benutzen eine Software (wie bspw. Steganos Internet Anonym, WebWasher, "
-               "SaferSurf, BlueCoat, u.A.), die den direkten Kontakt mit dem Datenserver "
-               "verhindert. Um dieses problem zu umgehen, deaktivieren Sie bitte etwaige "
-               "Software. Falls dies das Problem nicht lösen sollte oder Sie weitere Fragen "
-               "diesbezüglich haben, wenden Sie sich hierzu bitte per Mail an den Support (") +
-           std::string(SupportMailAddress) + ").";
+std::string AnonymiserMessage(const Deployment& deployment) {
+    const std::string reason =
+        "Sie benutzen eine Software (wie bspw. Steganos Internet Anonym, WebWasher, "
+        "SaferSurf, BlueCoat, u.A.), die den direkten Kontakt mit dem Datenserver "
+        "verhindert. Um dieses problem zu umgehen, deaktivieren Sie bitte etwaige "
+        "Software. Falls dies das Problem nicht lösen sollte oder Sie weitere Fragen "
+        "diesbezüglich haben, wenden Sie sich hierzu bitte ";
+    // Without a mail address the report page is the way to the support.
+    if (deployment.SupportMail.empty()) {
+        return Utf8ToCp1252(reason + "über „Fehler melden...“ an den Support.");
+    }
+    return Utf8ToCp1252(reason + "per Mail an den Support (" + std::string(deployment.SupportMail) +
+                        ").");
 }
 
 std::string DamagedDownloadMessage() {

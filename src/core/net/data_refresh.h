@@ -5,6 +5,7 @@
 
 #include "core/season/league.h"
 #include "core/support/clock.h"
+#include "core/support/deployment.h"
 
 #include <cstdint>
 #include <string>
@@ -61,7 +62,9 @@ bool IsNewerVersion(std::string_view reply);
 
 // The messages of a failed download (Windows-1252).
 std::string ConnectionMessage();
-std::string AnonymiserMessage();
+// The support named in the anonymiser message is the deployment's mail address, or
+// without one the "Fehler melden..." button.
+std::string AnonymiserMessage(const Deployment& deployment = BuiltDeployment());
 std::string DamagedDownloadMessage();
 
 } // namespace vrk

@@ -37,6 +37,14 @@ std::string DownloadPageAddress(std::string_view serverAddress) {
     return HomepageAddress(serverAddress) + "?s=download";
 }
 
+std::string DonationPageAddress(std::string_view serverAddress) {
+    return HomepageAddress(serverAddress) + "?s=donate";
+}
+
+std::string FanClubPageAddress(std::string_view serverAddress) {
+    return HomepageAddress(serverAddress) + "?s=fanclub";
+}
+
 std::string ImageBaseAddress(std::string_view serverAddress) {
     return HomepageAddress(serverAddress) + "i/";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The program's name, version and web addresses.
+// The program's name, version and web addresses. What a deployment names (support mail
+// address, donation and fan-club pages, bank account) is in deployment.h.
 
 #include <string>
 #include <string_view>
@@ -27,10 +28,6 @@ std::string ProductTitleLine();
 // The message box caption.
 inline constexpr std::string_view ApplicationTitle = "VRK 19/20";
 
-inline constexpr std::string_view FanClubAddress = "https://fanclub.vrk1920.example.org/";
-inline constexpr std::string_view SupportMailAddress = "support@vrk1920.example.org";
-inline constexpr std::string_view DonationAddress = "https://vrk1920.example.org/spenden/";
-
 // The data server is the program's web host: its one base address (VRK_DATA_SERVER, or
 // the address the program was built with, e.g. "http://127.0.0.1:8019", possibly with a
 // path) names the homepage and everything below it.
@@ -41,6 +38,10 @@ std::string HomepageAddress(std::string_view serverAddress);
 std::string ReportPageAddress(std::string_view serverAddress);
 // The homepage followed by "?s=download".
 std::string DownloadPageAddress(std::string_view serverAddress);
+// The web host's donation and fan-club pages: the homepage followed by "?s=donate" and
+// "?s=fanclub".
+std::string DonationPageAddress(std::string_view serverAddress);
+std::string FanClubPageAddress(std::string_view serverAddress);
 // The HTML export's pictures live below the homepage's "i/" folder: the rank-change
 // arrows, the team logos and the program logo in the footer bar.
 std::string ImageBaseAddress(std::string_view serverAddress);

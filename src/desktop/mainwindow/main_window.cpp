@@ -13,6 +13,7 @@
 #include "core/season/text_coding.h"
 #include "core/support/clock.h"
 #include "core/support/common_dialog_rules.h"
+#include "core/support/deployment.h"
 #include "core/support/messages.h"
 #include "core/support/numbers.h"
 #include "core/support/product.h"
@@ -110,7 +111,9 @@ void frmMain::CreateFrame() {
     imgTeamLogo->SetHandCursor(true);
     imgTeamLogo->setGeometry(TwipsRect(120, 0, 8535, 660));
     imgTeamLogo->lower();
-    connect(imgTeamLogo, &PaintedPicture::clicked, this, [] { OpenAddress(FanClubAddress); });
+    connect(imgTeamLogo, &PaintedPicture::clicked, this, [] {
+        OpenAddress(FanClubAddress(BuiltDeployment(), QtPageFetcher::ConfiguredServerAddress()));
+    });
     // The banner's words are labels of their own.
     HideFromScreenReaders({imgTeamLogo});
 

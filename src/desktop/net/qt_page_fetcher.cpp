@@ -4,6 +4,7 @@
 #include "core/net/protocol.h"
 #include "core/season/text_coding.h"
 #include "core/support/clock.h"
+#include "core/support/deployment.h"
 #include "core/support/options.h"
 #include "desktop/support/qt_text.h"
 
@@ -13,10 +14,6 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-
-#ifndef VRK_DEFAULT_DATA_SERVER
-#define VRK_DEFAULT_DATA_SERVER "http://127.0.0.1:8019"
-#endif
 
 namespace vrk {
 namespace {
@@ -43,8 +40,11 @@ QtPageFetcher::QtPageFetcher(const OptionValues& options,
 
 QUrl QtPageFetcher::ConfiguredServer() {
     const QByteArray configured = qgetenv("VRK_DATA_SERVER");
-    return QUrl(configured.isEmpty() ? QStringLiteral(VRK_DEFAULT_DATA_SERVER)
-                                     : QString::fromLocal8Bit(configured));
+    if (configured.isEmpty()) {
+        const std::string_view built = BuiltDeployment().DataServer;
+        return QUrl(QString::fromUtf8(built.data(), static_cast<qsizetype>(built.size())));
+    }
+    return QUrl(QString::fromLocal8Bit(configured));
 }
 
 std::string QtPageFetcher::ConfiguredServerAddress() {

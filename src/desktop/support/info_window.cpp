@@ -1,5 +1,6 @@
 #include "desktop/support/info_window.h"
 
+#include "core/support/deployment.h"
 #include "core/support/product.h"
 #include "desktop/mainwindow/painted_picture.h"
 #include "desktop/net/qt_page_fetcher.h"
@@ -21,8 +22,9 @@ namespace vrk {
 
 namespace {
 
-// The author as the window names him.
-constexpr std::string_view AuthorName = "Das VRK-Projekt";
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& place, const char* name) {
     auto* label = new QLabel(text, parent);
@@ -132,7 +134,8 @@ void PaintDonationButton(QPainter& painter, const QRectF& target) {
 
 } // namespace
 
-frmInfo::frmInfo(QWidget* owner) : SecondaryWindow(owner, "Info", 6000, 6900) {
+frmInfo::frmInfo(QWidget* owner, const Deployment& deployment)
+    : SecondaryWindow(owner, "Info", 6000, 6900), deployment_(deployment) {
     setObjectName(QStringLiteral("frmInfo"));
 
     Label1[0] = MakeLabel(this, QString(), TwipsRect(360, 480, 3900, 315), "Label1");
@@ -183,12 +186,39 @@ frmInfo::frmInfo(QWidget* owner) : SecondaryWindow(owner, "Info", 6000, 6900) {
 
     Label4[0] = MakeLabel(this, QStringLiteral("per Banküberweisung:"),
                           TwipsRect(480, 4800, 1800, 255), "Label4");
-    const std::array<QString, 3> bank = {QStringLiteral("Konto: 1234567890"),
-                                         QStringLiteral("BLZ: 100 200 30"),
-                                         QStringLiteral("Beispielbank Musterstadt")};
+    // The deployment's account, copyable; without one, no invented account but a link to
+    // the donation page of the web host, beside "per Banküberweisung:".
+    const std::array<std::string, 3> bank = BankLines(deployment_.Bank);
     for (std::size_t i = 0; i < Label5.size(); ++i) {
-        Label5[i] = MakeLabel(
-            this, bank[i], TwipsRect(2400, 4560 + 240 * static_cast<int>(i), 3240, 240), "Label5");
+        const QRect place = TwipsRect(2400, 4560 + 240 * static_cast<int>(i), 3240, 240);
+        if (i == 1 && !deployment_.Bank.Named()) {
+            auto* link = new LinkLabel(this);
+            link->setObjectName(QStringLiteral("Label5"));
+            link->setText(QStringLiteral("Bankverbindung auf der Spendenseite"));
+            link->setGeometry(place);
+            link->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            link->resize(link->sizeHint().width(), link->height());
+            connect(link, &LinkLabel::clicked, this, [this] { Label5_Click(); });
+            Label5[i] = link;
+            continue;
+        }
+        Label5[i] = MakeLabel(this, FromUtf8(bank[i]), place, "Label5");
+        Label5[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        Label5[i]->setToolTip(Label5[i]->text());
+    }
+    // A long IBAN or name gets a smaller font rather than a cut line.
+    QFont bankFont = Label5[1]->font();
+    const auto fits = [&] {
+        const QFontMetrics metrics(bankFont);
+        return std::all_of(Label5.begin(), Label5.end(), [&](const QLabel* line) {
+            return metrics.horizontalAdvance(line->text()) <= line->width();
+        });
+    };
+    while (!fits() && bankFont.pointSizeF() > 6.0) {
+        bankFont.setPointSizeF(bankFont.pointSizeF() - 0.5);
+    }
+    for (QLabel* line : Label5) {
+        line->setFont(bankFont);
     }
 
     Label4[1] = MakeLabel(this, QStringLiteral("Info-Seite und Updates:"),
@@ -209,8 +239,14 @@ void frmInfo::Form_Load() {
                                  std::string(ProductVersion) + "   -   " +
                                  std::string(ReleaseDate)));
     Label1[1]->setText(ToQString(CopyrightNotice()));
-    Label15->setText(ToQString(AuthorName));
-    Label15->setToolTip(ToQString("Mail an den Support (" + std::string(SupportMailAddress) + ")"));
+    Label15->setText(FromUtf8(deployment_.Author));
+    if (deployment_.SupportMail.empty()) {
+        Label15->setToolTip(ToQString(
+            "Fehler melden (" + ReportPageAddress(QtPageFetcher::ConfiguredServerAddress()) + ")"));
+    } else {
+        Label15->setToolTip(QStringLiteral("Mail an den Support (") +
+                            FromUtf8(deployment_.SupportMail) + QLatin1Char(')'));
+    }
     Label17->setText(ToQString(HomepageAddress(QtPageFetcher::ConfiguredServerAddress())));
     // The links answer only over their text.
     Label15->resize(Label15->sizeHint().width(), Label15->height());
@@ -218,7 +254,11 @@ void frmInfo::Form_Load() {
 }
 
 void frmInfo::Label15_Click() {
-    OpenAddress("mailto:" + std::string(SupportMailAddress));
+    OpenAddress(SupportAddress(deployment_, QtPageFetcher::ConfiguredServerAddress()));
+}
+
+void frmInfo::Label5_Click() {
+    OpenAddress(DonationPageAddress(QtPageFetcher::ConfiguredServerAddress()));
 }
 
 void frmInfo::Label17_Click() {
@@ -226,7 +266,7 @@ void frmInfo::Label17_Click() {
 }
 
 void frmInfo::Picture1_Click() {
-    OpenAddress(DonationAddress);
+    OpenAddress(DonationAddress(deployment_, QtPageFetcher::ConfiguredServerAddress()));
 }
 
 } // namespace vrk

@@ -128,7 +128,15 @@ TEST_F(DataRefreshTest, DownloadResultsAndMessages) {
             EXPECT_EQ(messages.Shown[0].Title, "");
         }
     }
-    EXPECT_NE(AnonymiserMessage().find("(support@"), std::string::npos);
+    // The support the message names: the mail address when there is one, else the button
+    // that opens the report page.
+    Deployment site{};
+    EXPECT_TRUE(AnonymiserMessage(site).ends_with("wenden Sie sich hierzu bitte \xFC"
+                                                  "ber \x84"
+                                                  "Fehler melden...\x93 an den Support."));
+    site.SupportMail = "hilfe@verein.example.net";
+    EXPECT_TRUE(AnonymiserMessage(site).ends_with(
+        "bitte per Mail an den Support (hilfe@verein.example.net)."));
     EXPECT_NE(ConnectionMessage().find("herstellen.\r\n\r\nBitte pr\xFC"
                                        "fen"),
               std::string::npos);
@@ -203,10 +211,10 @@ TEST_F(DataRefreshTest, PreferStoredCopy) {
 }
 
 TEST_F(DataRefreshTest, VersionRequests) {
-    fetcher.Answers = {" 2.6.0\r\n", "Zeile 1\nZeile 2\n", "https://example.org/dl\n", "x"};
+    fetcher.Answers = {" 2.6.0\r\n", "Zeile 1\nZeile 2\n", "https://example.net/dl\n", "x"};
     EXPECT_EQ(GetLatestVersion(fetcher), "2.6.0\r");
     EXPECT_EQ(GetHistoryText(fetcher), "Zeile 1\nZeile 2\n");
-    EXPECT_EQ(GetDownloadLink(fetcher), "https://example.org/dl\n");
+    EXPECT_EQ(GetDownloadLink(fetcher), "https://example.net/dl\n");
     EXPECT_EQ(GetLatestVersion(fetcher), ConnectionFallback);
     EXPECT_EQ(fetcher.Paths,
               (std::vector<std::string>{"/vrk/dl/fw1920.php?s=2", "/vrk/dl/fw1920.php?s=1",

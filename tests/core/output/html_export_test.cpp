@@ -17,8 +17,8 @@ namespace {
 
 constexpr Date AfterTheSeason = test::MakeDate(2020, 8, 1);
 // The base address the fragments are built for; the pictures lie below its "i/".
-constexpr std::string_view Server = "https://vrk1920.example.org";
-const std::string Image = "https://vrk1920.example.org/i/";
+constexpr std::string_view Server = "https://vrk1920.example.net";
+const std::string Image = "https://vrk1920.example.net/i/";
 
 // The fixed pieces as the fragments read.
 const std::string CRLF = "\r\n";
@@ -48,10 +48,10 @@ const std::string Footer =
     "</table><table style=\"text-align:right; padding: 0px 3px 0px 3px; width:580px; "
     "border:0px; font-family:Arial; font-size:8pt; color:FFFFFF; "
     "background-color:#000000;\"><tr><td style=\"text-align:center;\"><a "
-    "href=\"https://vrk1920.example.org/\" target=\"_blank\" style=\"font-decoration:underlined; "
+    "href=\"https://vrk1920.example.net/\" target=\"_blank\" style=\"font-decoration:underlined; "
     "color:#FFFFFF;\" title=\"" +
     Utf8ToCp1252("VRK 19/20 - Die deutschen Fußball-Ligen 2019/2020") +
-    "\"><img src=\"https://vrk1920.example.org/i/vrk1920.png\" /></a></td></tr></table><br /><br "
+    "\"><img src=\"https://vrk1920.example.net/i/vrk1920.png\" /></a></td></tr></table><br /><br "
     "/>";
 const std::string Bold = "<b><span style=\"color:blue;\">";
 const std::string BoldEnd = "</span></b>";
@@ -318,7 +318,7 @@ TEST(HtmlPieces, HighlightColourAndRankChange) {
 }
 
 TEST(HtmlPieces, LogoAddresses) {
-    EXPECT_EQ(TeamLogoImage(0, 5, Server), "<img src=\"https://vrk1920.example.org/i/t/a/222.gif\" "
+    EXPECT_EQ(TeamLogoImage(0, 5, Server), "<img src=\"https://vrk1920.example.net/i/t/a/222.gif\" "
                                            "style=\"vertical-align:middle;\" />");
     EXPECT_EQ(TeamLogoImage(3, 7, Server), Picture("t/a/17648"));
 

@@ -23,6 +23,8 @@ TEST(WebAddresses, DerivedFromTheServerAddress) {
         EXPECT_EQ(HomepageAddress(c.Server), home);
         EXPECT_EQ(ReportPageAddress(c.Server), home + "?s=report");
         EXPECT_EQ(DownloadPageAddress(c.Server), home + "?s=download");
+        EXPECT_EQ(DonationPageAddress(c.Server), home + "?s=donate");
+        EXPECT_EQ(FanClubPageAddress(c.Server), home + "?s=fanclub");
         EXPECT_EQ(ImageBaseAddress(c.Server), home + "i/");
         EXPECT_EQ(LogoImageAddress(c.Server), home + "i/vrk1920.png");
     }

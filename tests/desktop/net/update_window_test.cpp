@@ -167,8 +167,8 @@ TEST_F(UpdateWindowTest, DownloadOpensTheAddressTheServerNames) {
         QString Opened; // empty: nothing opened
         bool Message;
     } cases[] = {
-        {"https://vrk1920.example.org/download/",
-         QStringLiteral("https://vrk1920.example.org/download/"), false},
+        {"https://vrk1920.example.net/download/",
+         QStringLiteral("https://vrk1920.example.net/download/"), false},
         {std::nullopt, QString(), true},
         {"ab", QString(), false}, // too short to be an address
         // The shipped answer names the download page relative to the server asked.
@@ -204,7 +204,7 @@ TEST_F(UpdateWindowTest, DownloadOpensTheAddressTheServerNames) {
 
 TEST_F(UpdateWindowTest, SecondDownloadClickWhileTheRequestRunsIsIgnored) {
     frmUpdate& w = Load("2.6.0");
-    fetcher.Bodies[std::string(DownloadLinkPath)] = "https://vrk1920.example.org/download/";
+    fetcher.Bodies[std::string(DownloadLinkPath)] = "https://vrk1920.example.net/download/";
     fetcher.Paths.clear();
     int nested = 0;
     fetcher.WhileFetching = [&] {
@@ -230,7 +230,7 @@ TEST_F(UpdateWindowTest, ClosingDuringTheDownloadRequestWaitsForItsEnd) {
     };
     for (const auto& closeWindow : closers) {
         frmUpdate& w = Load("2.6.0");
-        fetcher.Bodies[std::string(DownloadLinkPath)] = "https://vrk1920.example.org/download/";
+        fetcher.Bodies[std::string(DownloadLinkPath)] = "https://vrk1920.example.net/download/";
         w.show();
         opened.Addresses.clear();
         bool visibleDuringRequest = false;

@@ -15,12 +15,28 @@
 namespace vrk {
 namespace {
 
+// A deployment that names nothing but its author, as deployment.cmake ships.
+constexpr Deployment NothingNamed{"", "", "Das VRK-Projekt", "", "", {}};
+// One that names everything.
+constexpr Deployment EverythingNamed{
+    "",
+    "hilfe@verein.example.net",
+    "Förderverein Tabelle",
+    "https://spenden.example.net/vrk",
+    "https://fans.example.net/",
+    {"Förderverein Tabelle e.V.", "DE89370400440532013000", "COBADEFFXXX", "Commerzbank"}};
+
+QString Server(const std::string& page) {
+    return ToQString(page);
+}
+
 class InfoWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { window.show(); }
 
+    const std::string server = QtPageFetcher::ConfiguredServerAddress();
     test::OpenedAddresses opened;
-    frmInfo window{nullptr};
+    frmInfo window{nullptr, NothingNamed};
 };
 
 TEST_F(InfoWindowTest, NamesVersionReleaseDateAndCopyright) {
@@ -31,7 +47,7 @@ TEST_F(InfoWindowTest, NamesVersionReleaseDateAndCopyright) {
         << "the notice reads as in every caption";
     EXPECT_EQ(window.Label15->text(), QStringLiteral("Das VRK-Projekt"));
     EXPECT_EQ(window.Label15->toolTip(),
-              ToQString("Mail an den Support (" + std::string(SupportMailAddress) + ")"));
+              ToQString("Fehler melden (" + ReportPageAddress(server) + ")"));
     EXPECT_EQ(window.Label17->text(),
               ToQString(HomepageAddress(QtPageFetcher::ConfiguredServerAddress())));
     EXPECT_EQ(window.Picture1->toolTip(), QStringLiteral("Hier klicken, um zu spenden."));
@@ -49,9 +65,11 @@ TEST_F(InfoWindowTest, DonationTextsAndPlaces) {
     EXPECT_EQ(window.Label2->text(), QStringLiteral("per PayPal:"));
     EXPECT_EQ(window.Label4[0]->text(), QStringLiteral("per Banküberweisung:"));
     EXPECT_EQ(window.Label4[1]->text(), QStringLiteral("Info-Seite und Updates:"));
-    for (const QLabel* bank : window.Label5) {
-        EXPECT_FALSE(bank->text().isEmpty());
-    }
+    // No account is named: no invented one, but the way to the donation page.
+    EXPECT_EQ(window.Label5[0]->text(), QString());
+    EXPECT_EQ(window.Label5[1]->text(), QStringLiteral("Bankverbindung auf der Spendenseite"));
+    EXPECT_NE(qobject_cast<LinkLabel*>(window.Label5[1]), nullptr);
+    EXPECT_EQ(window.Label5[2]->text(), QString());
 
     const struct {
         const QWidget* Control;
@@ -84,14 +102,15 @@ TEST_F(InfoWindowTest, ControlsLieInsideTheWindowWithoutOverlapping) {
     }
 }
 
-TEST_F(InfoWindowTest, LinksOpenMailHomepageAndDonationPage) {
+TEST_F(InfoWindowTest, WithNothingNamedTheLinksOpenTheWebHostsPages) {
     const struct {
         QWidget* Control;
         QString Address;
     } links[] = {
-        {window.Label15, ToQString("mailto:" + std::string(SupportMailAddress))},
-        {window.Label17, ToQString(HomepageAddress(QtPageFetcher::ConfiguredServerAddress()))},
-        {window.Picture1, QStringLiteral("https://vrk1920.example.org/spenden/")},
+        {window.Label15, Server(ReportPageAddress(server))},
+        {window.Label17, Server(HomepageAddress(server))},
+        {window.Picture1, Server(DonationPageAddress(server))},
+        {window.Label5[1], Server(DonationPageAddress(server))},
     };
     for (const auto& link : links) {
         SCOPED_TRACE(link.Address.toStdString());
@@ -105,6 +124,43 @@ TEST_F(InfoWindowTest, LinksOpenMailHomepageAndDonationPage) {
     QTest::mouseClick(window.Label1[0], Qt::LeftButton, {}, QPoint(3, 3));
     QTest::mouseClick(window.Label4[1], Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_TRUE(opened.Addresses.isEmpty());
+}
+
+TEST_F(InfoWindowTest, ANamedAccountMailAndDonationPageAreShownAndOpened) {
+    frmInfo named(nullptr, EverythingNamed);
+    named.show();
+    EXPECT_EQ(named.Label15->text(), QStringLiteral("Förderverein Tabelle"));
+    EXPECT_EQ(named.Label15->toolTip(),
+              QStringLiteral("Mail an den Support (hilfe@verein.example.net)"));
+    const QStringList bank = {named.Label5[0]->text(), named.Label5[1]->text(),
+                              named.Label5[2]->text()};
+    EXPECT_EQ(bank, (QStringList{QStringLiteral("Empfänger: Förderverein Tabelle e.V."),
+                                 QStringLiteral("IBAN: DE89 3704 0044 0532 0130 00"),
+                                 QStringLiteral("BIC: COBADEFFXXX (Commerzbank)")}));
+    for (const QLabel* line : named.Label5) {
+        EXPECT_EQ(qobject_cast<const LinkLabel*>(line), nullptr);
+        EXPECT_TRUE(line->textInteractionFlags().testFlag(Qt::TextSelectableByMouse))
+            << "the IBAN can be copied";
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width())
+            << line->text().toStdString() << ": a smaller font rather than a cut line";
+    }
+
+    const struct {
+        QWidget* Control;
+        QString Address;
+    } links[] = {
+        {named.Label15, QStringLiteral("mailto:hilfe@verein.example.net")},
+        {named.Label17, Server(HomepageAddress(server))},
+        {named.Picture1, QStringLiteral("https://spenden.example.net/vrk")},
+        {named.Label5[1], QString()},
+    };
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.Address.toStdString());
+        opened.Addresses.clear();
+        QTest::mouseClick(link.Control, Qt::LeftButton, {}, QPoint(3, 3));
+        EXPECT_EQ(opened.Addresses,
+                  link.Address.isEmpty() ? QStringList{} : QStringList{link.Address});
+    }
 }
 
 TEST_F(InfoWindowTest, EscClosesOtherKeysDoNot) {
