@@ -39,10 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (const auto target = vrk::ParseRequestTarget(parser.Target())) {
+        const auto view = [](const std::optional<std::string>& text) {
+            return text ? std::optional<std::string_view>(*text) : std::nullopt;
+        };
         const vrk::Reply reply = vrk::AnswerRequest(
             answers, target->Path, target->Query,
-            parser.Agent() ? std::optional<std::string_view>(*parser.Agent()) : std::nullopt);
-        if (reply.Status < 200 || reply.Status > 599 || reply.ContentType.empty()) {
+            {view(parser.Agent()), view(parser.IfNoneMatch()), view(parser.IfModifiedSince())});
+        // A 304 has neither body nor type; every other answer has a type.
+        if (reply.Status < 200 || reply.Status > 599 ||
+            (reply.Status != 304 && reply.ContentType.empty())) {
             std::abort();
         }
     }
