@@ -76,10 +76,11 @@ std::optional<SeasonAnswer> DecodeSeason(std::string_view body) {
 }
 
 // Asks for a league's season data until the answer satisfies the condition or the time
-// is up; the last answer.
+// is up; the last answer. The server reads a changed folder within a second; a sanitized
+// build takes seconds to build the answers again.
 template <typename Condition>
 httplib::Result AskUntil(httplib::Client& client, const std::string& target, Condition condition) {
-    const auto deadline = Clock::now() + 5s;
+    const auto deadline = Clock::now() + 20s;
     httplib::Result result = client.Get(target, ProgramHeaders());
     while (!(result && condition(*result)) && Clock::now() < deadline) {
         std::this_thread::sleep_for(100ms);
@@ -143,7 +144,7 @@ TEST_F(DataServerProcess, ServesTheSeasonAndNoticesChangedFiles) {
         });
     ASSERT_TRUE(changed);
     const std::optional<SeasonAnswer> rewritten = DecodeSeason(changed->body);
-    ASSERT_TRUE(rewritten) << "no season answer within 5 s";
+    ASSERT_TRUE(rewritten) << "no season answer within 20 s";
     EXPECT_EQ(rewritten->Text, "1|1608192030|5|12|0|0;1|1708191530|7|9|5|1");
     EXPECT_NE(rewritten->Version, shipped->Version);
 
