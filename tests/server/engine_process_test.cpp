@@ -279,11 +279,13 @@ TEST_F(EngineProcess, LiveTableFollowsAChangedSeasonFile) {
     first = first.substr(0, first.rfind('|', first.rfind('|') - 1)) + "|9|0";
     folder.Write("data/liga1.txt", first + season.substr(lineEnd));
 
+    // The server may catch the file half written and read it again a moment later: wait
+    // for the whole change (a sanitized server takes seconds to build its answers).
     RawAnswer after;
     const auto changed = Clock::now();
-    while (Clock::now() - changed < 10s) {
+    while (Clock::now() - changed < 20s) {
         after = fetch();
-        if (after.Body != before.Body) {
+        if (after.Body.find("9:0") != std::string::npos) {
             break;
         }
         std::this_thread::sleep_for(50ms);
@@ -294,6 +296,7 @@ TEST_F(EngineProcess, LiveTableFollowsAChangedSeasonFile) {
         << " ms\n";
     EXPECT_EQ(after.Status, 200);
     EXPECT_NE(after.Body.find("9:0"), std::string::npos);
+    EXPECT_NE(after.Body, before.Body);
 }
 
 TEST_F(EngineProcess, ServesOnASocketHandedOverByTheServiceManager) {
