@@ -9,6 +9,7 @@
 #include "core/season/standings.h"
 #include "core/season/standings_table.h"
 #include "core/support/progress.h"
+#include "request_log.h"
 #include "web_resources.h"
 
 #include <algorithm>
@@ -310,19 +311,10 @@ std::string LiveFragments::HomepageSection() const {
 }
 
 Date LocalToday() {
-    // The time zone conversion takes a lock all threads share: once a second per thread.
-    thread_local std::time_t second = -1;
-    thread_local Date today{};
-    const std::time_t now = std::time(nullptr);
-    if (now != second) {
-        std::tm local{};
-        ::localtime_r(&now, &local);
-        today = Date{std::chrono::year{local.tm_year + 1900},
-                     std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
-                     std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
-        second = now;
-    }
-    return today;
+    const std::tm local = LocalTimeNow();
+    return Date{std::chrono::year{local.tm_year + 1900},
+                std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
+                std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
 }
 
 } // namespace vrk

@@ -44,9 +44,15 @@ std::string RequestLogLine(const std::tm& localTime, std::string_view target, An
 }
 
 std::tm LocalTimeNow() {
+    // Every request asks; the time zone conversion takes a lock all threads share, so it
+    // runs once a second per thread.
+    thread_local std::time_t second = -1;
+    thread_local std::tm local{};
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    if (now != second) {
+        localtime_r(&now, &local);
+        second = now;
+    }
     return local;
 }
 
