@@ -9,17 +9,22 @@ std::string ScrambleText(std::string_view text) {
 }
 
 void XorBytes(std::span<std::uint8_t> bytes, std::int64_t lowerBound, std::string_view key) {
-    const auto n = static_cast<std::int64_t>(key.size());
-    for (std::size_t k = 0; k < bytes.size(); ++k) {
-        const std::int64_t index = lowerBound + static_cast<std::int64_t>(k);
-        const auto low = static_cast<std::uint8_t>(index & 0xFF);
-        std::uint8_t& b = bytes[k];
-        if (n == 0) {
-            b = static_cast<std::uint8_t>(~b ^ low);
-        } else {
-            const auto c = static_cast<std::uint8_t>(
-                key[static_cast<std::size_t>(n == 1 ? 0 : (index - lowerBound) % n)]);
-            b = static_cast<std::uint8_t>(b ^ low ^ static_cast<std::uint8_t>(~c));
+    // The low byte of the index counts on and wraps by itself; the key position runs
+    // alongside without a division per byte (the stored seasons are decoded at every
+    // start).
+    auto low = static_cast<std::uint8_t>(lowerBound & 0xFF);
+    if (key.empty()) {
+        for (std::uint8_t& b : bytes) {
+            b = static_cast<std::uint8_t>(~b ^ low++);
+        }
+        return;
+    }
+    std::size_t position = 0;
+    for (std::uint8_t& b : bytes) {
+        const auto c = static_cast<std::uint8_t>(key[position]);
+        b = static_cast<std::uint8_t>(b ^ low++ ^ static_cast<std::uint8_t>(~c));
+        if (++position == key.size()) {
+            position = 0;
         }
     }
 }
