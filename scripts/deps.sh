@@ -33,6 +33,8 @@ VRK_BUILD_PACKAGES=(
     libevent-dev
     libgif-dev
     fonts-liberation
+    # The crest letters are outlined in DejaVu Sans Bold when the program is built.
+    fonts-dejavu-core
     python3
 )
 

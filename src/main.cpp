@@ -4,12 +4,12 @@
 #include "desktop/net/qt_page_fetcher.h"
 #include "desktop/net/system_identification.h"
 #include "desktop/support/application_setup.h"
+#include "desktop/support/deferred_icon.h"
 #include "desktop/support/message_box.h"
 #include "desktop/support/qt_settings_store.h"
 #include "desktop/support/system_clock.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QNetworkProxyFactory>
 #include <memory>
 
@@ -18,11 +18,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("VRK1920"));
     // Ties the window to the installed desktop entry and its icon (Wayland, docks).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.vrk1920"));
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/icons/vrk1920-%1.png").arg(size), QSize(size, size));
-    }
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(vrk::ProgramIcon());
     vrk::UseProgramFont();
     vrk::UseGermanQtTexts(&app);
     QNetworkProxyFactory::setUseSystemConfiguration(true);
@@ -39,8 +35,8 @@ int main(int argc, char* argv[]) {
     messages.SetParent(&window);
     window.Form_Load();
     if (qgetenv("VRK_EXIT_AFTER_STARTUP") == "1") {
-        window.installEventFilter(new vrk::QuitAfterFirstPaint(&window));
-        window.update();
+        // What Form_Load changed is painted next: the table.
+        new vrk::QuitAfterFirstPaint(&window);
     }
     return QApplication::exec();
 }

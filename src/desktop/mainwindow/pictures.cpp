@@ -2,6 +2,7 @@
 
 #include "core/season/catalogue.h"
 #include "core/season/team_colours.h"
+#include "desktop/mainwindow/crest_letters.h"
 #include "desktop/support/qt_text.h"
 #include "desktop/support/twips.h"
 
@@ -69,15 +70,10 @@ QPainterPath ShieldPath(const QRectF& square) {
     return path;
 }
 
-// Text as an outline scaled into the box, so it keeps its shape at every size and on
-// every device.
+// Crest letters as an outline scaled into the box, so they keep their shape at every
+// size and on every device.
 QPainterPath FittedText(const QString& text, const QRectF& box) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setBold(true);
-    font.setPixelSize(100);
-    QPainterPath path;
-    path.addText(0, 0, font, text);
+    QPainterPath path = CrestLetterOutline(text);
     const QRectF bounds = path.boundingRect();
     if (bounds.isEmpty()) {
         return path;

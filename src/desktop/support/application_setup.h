@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QTimer>
 #include <QTranslator>
+#include <QWidget>
 
 namespace vrk {
 
@@ -36,22 +37,28 @@ inline bool UseGermanQtTexts(QObject* owner) {
     return false;
 }
 
-// Installed on a window with VRK_EXIT_AFTER_STARTUP=1: quits once the window has
-// painted, so a benchmark can time a start-up as a whole process.
+// Made for a window with VRK_EXIT_AFTER_STARTUP=1: quits once anything in the window
+// has painted, so a benchmark can time a start-up as a whole process. It watches every
+// widget of the window, since a window already shown repaints only what changed.
 class QuitAfterFirstPaint final : public QObject {
 public:
-    using QObject::QObject;
+    explicit QuitAfterFirstPaint(QWidget* window) : QObject(window), window_(window) {
+        qApp->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !posted_) {
+        if (event->type() == QEvent::Paint && !posted_ && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == window_) {
             posted_ = true;
+            // Queued: the paint in progress finishes and reaches the screen first.
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    QWidget* window_;
     bool posted_ = false;
 };
 
