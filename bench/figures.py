@@ -88,8 +88,11 @@ def startup_environment(build):
 
 
 def startup_programs(build):
+    # "text": the bare window with one line in the program's font, which pays what any
+    # window showing text pays first (the font database, a face, its first glyphs).
     return {"vrk": [str(build / "src" / "vrk")],
-            "bare": [str(build / "bench" / "vrk_bare_window")]}
+            "bare": [str(build / "bench" / "vrk_bare_window")],
+            "text": [str(build / "bench" / "vrk_bare_window"), "--text"]}
 
 
 def startup_and_memory(build, runs):
@@ -430,6 +433,9 @@ def desktop_figures(build, runs, callgrind, add, notes):
         add("Start-up instructions (callgrind, one start)", f"{counts['vrk'] / 1e6:.1f} M",
             f"{counts['bare'] / 1e6:.1f} M bare window", counts["vrk"] / counts["bare"],
             f"goal < {goal / 1e6:.1f} M", counts["vrk"] < goal, decides=False)
+        add("Start-up instructions against a window showing text",
+            f"{counts['vrk'] / 1e6:.1f} M", f"{counts['text'] / 1e6:.1f} M text window",
+            counts["vrk"] / counts["text"], "information", None, decides=False)
     times, memory = startup_and_memory(build, runs)
     ratio = times["vrk"] / times["bare"]
     add("Start-up to first table (process, median)", f"{times['vrk'] * 1e3:.0f} ms",
@@ -438,6 +444,14 @@ def desktop_figures(build, runs, callgrind, add, notes):
     ratio = memory["vrk"] / memory["bare"]
     add("Peak resident memory after start-up", f"{memory['vrk'] / 1024:.1f} MiB",
         f"{memory['bare'] / 1024:.1f} MiB bare window", ratio, "<= 1.3 x", ratio <= 1.3)
+    # Beside the window showing one line of text: what the program costs beyond
+    # showing text at all. Information, not a budget.
+    add("Start-up against a window showing text", f"{times['vrk'] * 1e3:.0f} ms",
+        f"{times['text'] * 1e3:.0f} ms text window", times["vrk"] / times["text"],
+        "information", None, decides=False)
+    add("Peak memory against a window showing text", f"{memory['vrk'] / 1024:.1f} MiB",
+        f"{memory['text'] / 1024:.1f} MiB text window", memory["vrk"] / memory["text"],
+        "information", None, decides=False)
 
     bench = desktop_benchmarks(build)
     # From the key press to the painted window, each inside one 60 Hz frame.
@@ -486,7 +500,7 @@ def main():
 
     def add(figure, ours, anchor, ratio, budget, passed, decides=True):
         rows.append((figure, ours, anchor, f"{ratio:.2f}", budget,
-                     "ok" if passed else "MISSED", decides))
+                     "-" if passed is None else "ok" if passed else "MISSED", decides))
 
     notes = []
     if not args.server_only:
