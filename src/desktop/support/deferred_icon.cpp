@@ -48,12 +48,15 @@ public:
     QIconEngine* clone() const override {
         auto* copy = new DeferredIconEngine(files_);
         copy->icon_ = icon_;
+        copy->read_ = read_;
         return copy;
     }
 
 private:
+    // Read once: a file that is missing or damaged is not tried at every request.
     const QIcon& Loaded() {
-        if (icon_.isNull()) {
+        if (!read_) {
+            read_ = true;
             for (const IconFile& file : files_) {
                 // The format named: guessing it would load every image plugin first.
                 const QImage image(file.Path, "PNG");
@@ -67,6 +70,7 @@ private:
 
     QList<IconFile> files_;
     QIcon icon_;
+    bool read_ = false;
 };
 
 } // namespace
