@@ -27,7 +27,28 @@ std::string FormatHttpDate(std::time_t time) {
     return text;
 }
 
+// Reads into one buffer per thread: the bytes are dropped.
+void DropUnread(std::shared_ptr<Connection> connection, Tcp::socket& socket, std::size_t budget) {
+    thread_local std::array<char, 4096> drop;
+    socket.async_read_some(boost::asio::buffer(drop),
+                           [connection = std::move(connection), &socket,
+                            budget](boost::system::error_code error, std::size_t read) mutable {
+                               if (error || read > budget) {
+                                   connection->Expire();
+                               } else {
+                                   DropUnread(std::move(connection), socket, budget - read);
+                               }
+                           });
+}
+
 } // namespace
+
+void LingerThenClose(std::shared_ptr<Connection> connection, Tcp::socket& socket,
+                     std::size_t maxBytes) {
+    boost::system::error_code ignored;
+    socket.shutdown(Tcp::socket::shutdown_send, ignored);
+    DropUnread(std::move(connection), socket, maxBytes);
+}
 
 bool ConnectionCount::TryAdd(const Tcp::endpoint& peer) {
     if (total_.fetch_add(1, std::memory_order_relaxed) >= maxTotal_) {

@@ -83,6 +83,14 @@ private:
     Connection* next_ = nullptr;
 };
 
+// Ends a connection after its last answer without destroying that answer: closing a
+// socket with unread bytes sends a reset, which can overtake the answer's end. Shuts the
+// sending side, reads and drops what the client still sends until it closes or more than
+// `maxBytes` have come, then lets the connection expire. The caller's Deadline bounds the
+// wait; the pending reads keep `connection` alive.
+void LingerThenClose(std::shared_ptr<Connection> connection, Tcp::socket& socket,
+                     std::size_t maxBytes);
+
 class Loop {
 public:
     explicit Loop(std::chrono::milliseconds sweepInterval);

@@ -5,7 +5,6 @@
 #include "request_target.h"
 #include "web_resources.h"
 
-#include <array>
 #include <boost/asio/read.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/read.hpp>
@@ -200,26 +199,9 @@ private:
 
     void Linger() {
         state_ = State::Lingering;
-        ErrorCode ignored;
-        socket_.shutdown(engine::Tcp::socket::shutdown_send, ignored);
         Deadline = Clock::now() + LingerTimeout;
         buffer_.consume(buffer_.size());
-        DropUnread();
-    }
-
-    void DropUnread() {
-        // The bytes are dropped, so every lingering connection of the loop reads into one
-        // buffer.
-        thread_local std::array<char, 4096> drop;
-        socket_.async_read_some(boost::asio::buffer(drop),
-                                [self = shared_from_this()](ErrorCode error, std::size_t read) {
-                                    self->lingered_ += read;
-                                    if (error || self->lingered_ > MaxLingerBytes) {
-                                        self->Close();
-                                    } else {
-                                        self->DropUnread();
-                                    }
-                                });
+        engine::LingerThenClose(shared_from_this(), socket_, MaxLingerBytes);
     }
 
     void Close() {
@@ -237,7 +219,6 @@ private:
     std::optional<Response> response_;
     State state_ = State::Reading;
     bool finishing_ = false;
-    std::size_t lingered_ = 0;
 };
 
 } // namespace

@@ -19,6 +19,11 @@
 namespace vrk {
 namespace {
 
+const std::string& CacheControl() {
+    static const std::string control = "public, max-age=" + std::to_string(LiveCacheSeconds);
+    return control;
+}
+
 // What a fragment file of the export holds after the builder's text.
 constexpr std::string_view ExportLineEnd = "\r\n";
 
@@ -136,7 +141,7 @@ LiveFragments::Build(LiveKind kind, bool page, eLiga liga, int dayIndex, int fav
         body = PageAround(body, PageTitle(kind, liga, dayIndex));
     }
     return std::make_shared<const Variant>(
-        MakeWebResource(std::move(body), WebPageContentType, std::nullopt, LiveCacheControl));
+        MakeWebResource(std::move(body), WebPageContentType, std::nullopt, CacheControl()));
 }
 
 std::shared_ptr<const LiveFragments::Variant>

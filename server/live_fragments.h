@@ -38,7 +38,6 @@ inline constexpr std::string_view LiveDayKey = "spieltag";
 inline constexpr std::string_view LiveFavouriteKey = "favorit";
 
 // A club page with many visitors asks the server once per this lifetime and browser.
-inline constexpr std::string_view LiveCacheControl = "public, max-age=30";
 inline constexpr int LiveCacheSeconds = 30;
 // Favourite variants kept at once (each some 10 KB).
 inline constexpr std::size_t LiveCacheEntries = 512;

@@ -7,8 +7,6 @@
 namespace vrk {
 namespace {
 
-constexpr std::string_view DataOption = "--data";
-constexpr std::string_view WebOption = "--web";
 constexpr std::string_view BaseOption = "--base";
 constexpr std::string_view ListenOption = "--listen";
 constexpr std::string_view TcpOption = "--tcp";
@@ -30,6 +28,25 @@ constexpr NumberOption NumberOptions[] = {
 
 const NumberOption* FindNumberOption(std::string_view name) {
     for (const NumberOption& option : NumberOptions) {
+        if (option.Name == name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// The folders: name and where it goes; an empty value is refused.
+struct FolderOption {
+    std::string_view Name;
+    std::filesystem::path ServerOptions::*Field;
+};
+constexpr FolderOption FolderOptions[] = {
+    {"--data", &ServerOptions::DataFolder},
+    {"--web", &ServerOptions::WebFolder},
+};
+
+const FolderOption* FindFolderOption(std::string_view name) {
+    for (const FolderOption& option : FolderOptions) {
         if (option.Name == name) {
             return &option;
         }
@@ -143,8 +160,9 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
             value = argument.substr(equals + 1);
         }
         const NumberOption* number = FindNumberOption(name);
-        if (name != DataOption && name != WebOption && name != BaseOption && name != ListenOption &&
-            name != TcpOption && number == nullptr) {
+        const FolderOption* folder = FindFolderOption(name);
+        if (name != BaseOption && name != ListenOption && name != TcpOption && number == nullptr &&
+            folder == nullptr) {
             return Failure("Unbekannte Angabe / unknown option: " + std::string(argument));
         }
         if (!value) {
@@ -169,11 +187,11 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
             options.*(number->Field) = parsed;
             continue;
         }
-        if (name == DataOption) {
+        if (folder != nullptr) {
             if (value->empty()) {
-                return Failure("Leerer Ordner / empty folder: " + std::string(DataOption));
+                return Failure("Leerer Ordner / empty folder: " + std::string(name));
             }
-            options.DataFolder = std::filesystem::path(std::string(*value));
+            options.*(folder->Field) = std::filesystem::path(std::string(*value));
             continue;
         }
         if (name == BaseOption) {
@@ -185,13 +203,6 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
             while (options.BaseAddress.ends_with('/')) {
                 options.BaseAddress.pop_back();
             }
-            continue;
-        }
-        if (name == WebOption) {
-            if (value->empty()) {
-                return Failure("Leerer Ordner / empty folder: " + std::string(WebOption));
-            }
-            options.WebFolder = std::filesystem::path(std::string(*value));
             continue;
         }
         const std::optional<ListenAddress> address = ParseListenAddress(*value);

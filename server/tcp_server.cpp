@@ -3,7 +3,6 @@
 #include "core/net/socket_download.h"
 #include "request_log.h"
 
-#include <array>
 #include <boost/asio/read.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
@@ -91,27 +90,10 @@ private:
         });
     }
 
-    // After the answer: unread bytes of a talkative client would turn the close into a
-    // reset that could destroy the answer's end on its way.
     void Linger() {
         sending_ = false;
-        ErrorCode ignored;
-        socket_.shutdown(engine::Tcp::socket::shutdown_send, ignored);
         Deadline = Clock::now() + context_.Limits.LingerTimeout;
-        DropUnread();
-    }
-
-    void DropUnread() {
-        thread_local std::array<char, 4096> drop; // the bytes are dropped: one buffer serves all
-        socket_.async_read_some(boost::asio::buffer(drop), [self = shared_from_this()](
-                                                               ErrorCode error, std::size_t read) {
-            self->lingered_ += read;
-            if (error || self->lingered_ > self->context_.Limits.MaxLingerBytes) {
-                self->Close();
-            } else {
-                self->DropUnread();
-            }
-        });
+        engine::LingerThenClose(shared_from_this(), socket_, context_.Limits.MaxLingerBytes);
     }
 
     void Close() {
@@ -133,7 +115,6 @@ private:
     std::size_t piece_ = 0;
     std::size_t sent_ = 0;
     bool sending_ = false;
-    std::size_t lingered_ = 0;
 };
 
 } // namespace
