@@ -12,36 +12,16 @@ program=$(realpath "$2")
 source_dir=$(realpath "$(dirname "$0")/../..")
 shipped="$source_dir/resources/nginx"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
+# shellcheck source=../support/script_common.sh
+source "$source_dir/tests/support/script_common.sh"
+on_fail() {
     [ -f "$work/server.err" ] && tail -n 20 "$work/server.err" >&2
     [ -f "$work/nginx/logs/error.log" ] && tail -n 20 "$work/nginx/logs/error.log" >&2
-    exit 1
-}
-free_port() {
-    python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
 }
 
 cp -r "$source_dir/data/season-2019-20" "$work/data"
-"$server_program" --data "$work/data" --listen 127.0.0.1:0 >"$work/server.out" 2>"$work/server.err" &
-pids+=($!)
-origin=""
-for _ in $(seq 100); do
-    origin=$(sed -n 's|^listening on http://||p' "$work/server.out" | head -n 1)
-    [ -n "$origin" ] && break
-    sleep 0.1
-done
-[ -n "$origin" ] || fail "the data server did not start"
+origin=$(start_dataserver "$work/server" "$server_program" --data "$work/data")
+origin=${origin#http://}
 
 # nginx as the current user with every path in the work folder.
 prefix="$work/nginx"

@@ -10,33 +10,12 @@ server=$(realpath "$1")
 source_data=$(realpath "$2")
 seconds=${3:-30}
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source=../support/script_common.sh
+source "$(dirname "$0")/../support/script_common.sh"
 
 cp -r "$source_data" "$work/data"
-"$server" --data "$work/data" --listen 127.0.0.1:0 >"$work/server.out" 2>/dev/null &
-server_pid=$!
-pids+=("$server_pid")
-url=""
-for _ in $(seq 100); do
-    url=$(sed -n 's/^listening on //p' "$work/server.out" | head -n 1)
-    [ -n "$url" ] && break
-    sleep 0.1
-done
-[ -n "$url" ] || fail "server did not start"
+url=$(start_dataserver --quiet "$work/server" "$server" --data "$work/data")
+server_pid=$(cat "$work/server.pid")
 
 rss() { awk '/^VmRSS:/ {print $2}' "/proc/$server_pid/status"; }
 

@@ -9,25 +9,8 @@ reference_server=$(realpath "$2")
 source_data=$(realpath "$(dirname "$0")/../../data/season-2019-20")
 cpack_command=${3:-cpack}
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    local pid file
-    # Servers started inside $(...) are known only by their pid files.
-    for file in "$work"/*.pid; do
-        [ -f "$file" ] && pids+=("$(cat "$file")")
-    done
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source=../support/script_common.sh
+source "$(dirname "$0")/../support/script_common.sh"
 
 # The package, written aside so a package in build/ is left alone.
 "$cpack_command" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
@@ -149,24 +132,8 @@ done
 marker="Ausgepackt $$ $RANDOM"
 printf '%s\n' "$marker" >"$share/vrk1920/season-2019-20/news.txt"
 
-# Starts a server, waits for its "listening on" line and prints the URL.
-start_server() {
-    local log=$1
-    shift
-    (cd / && exec "$@" --listen 127.0.0.1:0) >"$log.out" 2>"$log.err" &
-    local pid=$! url=""
-    echo "$pid" >"$log.pid"
-    for _ in $(seq 100); do
-        url=$(sed -n 's/^listening on //p' "$log.out" | head -n 1)
-        [ -n "$url" ] && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -n "$url" ] || { cat "$log.out" "$log.err" >&2; fail "server $1 did not start"; }
-    echo "$url"
-}
-unpacked_url=$(start_server "$work/unpacked" "$root/usr/bin/vrk-dataserver")
-reference_url=$(start_server "$work/reference" "$reference_server" \
+unpacked_url=$(start_dataserver "$work/unpacked" "$root/usr/bin/vrk-dataserver")
+reference_url=$(start_dataserver "$work/reference" "$reference_server" \
     --data "$source_data")
 
 # The unpacked server answers each league as the build tree's server answers it from the

@@ -8,17 +8,8 @@ server=$(realpath "$1")
 units=$(realpath "$(dirname "$0")/../../resources/systemd")
 data=$(realpath "$(dirname "$0")/../../data/season-2019-20")
 
-work=$(mktemp -d)
-activator=""
-cleanup() {
-    [ -n "$activator" ] && kill "$activator" 2>/dev/null && wait "$activator" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source=../support/script_common.sh
+source "$(dirname "$0")/../support/script_common.sh"
 
 # The units as installed, the program at its place in this build. The manual pages are
 # checked by the package test, not here.
@@ -39,10 +30,10 @@ grep -qx "DynamicUser=yes" "$units/vrk-dataserver.service" || fail "own dynamic 
 grep -qx "ProtectSystem=strict" "$units/vrk-dataserver.service" || fail "read-only system"
 
 # Handed a socket as systemd hands it (LISTEN_PID, LISTEN_FDS, LISTEN_FDNAMES).
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+port=$(free_port)
 systemd-socket-activate --listen="127.0.0.1:$port" --fdname=http \
     "$server" --data "$data" >"$work/out" 2>"$work/err" &
-activator=$!
+pids+=($!)
 python3 - "$port" <<'PY' || { cat "$work/err" >&2; fail "no season through the handed-over socket"; }
 import sys, time, urllib.request
 port = sys.argv[1]
