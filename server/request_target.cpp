@@ -1,22 +1,8 @@
 #include "request_target.h"
 
+#include "core/support/numbers.h"
+
 namespace vrk {
-namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-} // namespace
 
 std::optional<std::string> PercentDecode(std::string_view text, bool plusIsBlank) {
     std::string decoded;
@@ -27,8 +13,8 @@ std::optional<std::string> PercentDecode(std::string_view text, bool plusIsBlank
             if (k + 2 >= text.size()) {
                 return std::nullopt;
             }
-            const int high = HexValue(text[k + 1]);
-            const int low = HexValue(text[k + 2]);
+            const int high = HexDigitValue(text[k + 1]);
+            const int low = HexDigitValue(text[k + 2]);
             if (high < 0 || low < 0) {
                 return std::nullopt;
             }

@@ -3,6 +3,7 @@
 #include "core/season/catalogue.h"
 #include "core/season/standings.h"
 #include "core/season/standings_table.h"
+#include "core/support/numbers.h"
 
 #include <array>
 
@@ -58,19 +59,6 @@ char DarkerDigit(char digit) {
         return "789abc"[digit - 'a'];
     }
     return digit;
-}
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
 }
 
 } // namespace

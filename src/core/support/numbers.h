@@ -14,4 +14,18 @@ std::optional<std::int32_t> ReadInt32(std::string_view text);
 // Whether the text is a decimal integer at all, however large.
 bool IsDecimalInteger(std::string_view text);
 
+// The value of a hexadecimal digit (either case), -1 for any other character.
+constexpr int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
 } // namespace vrk
