@@ -5,8 +5,11 @@
 namespace vrk::test {
 
 namespace {
-const QStringList Schemes = {QStringLiteral("http"), QStringLiteral("https"),
-                             QStringLiteral("mailto")};
+// Beside the schemes the program opens, those a refused address would reach, so that a
+// fault shows as an address taken here instead of a program the desktop starts.
+const QStringList Schemes = {QStringLiteral("http"),   QStringLiteral("https"),
+                             QStringLiteral("mailto"), QStringLiteral("file"),
+                             QStringLiteral("smb"),    QStringLiteral("javascript")};
 }
 
 OpenedAddresses::OpenedAddresses() {

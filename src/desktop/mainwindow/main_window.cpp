@@ -112,7 +112,7 @@ void frmMain::CreateFrame() {
     imgTeamLogo->setGeometry(TwipsRect(120, 0, 8535, 660));
     imgTeamLogo->lower();
     connect(imgTeamLogo, &PaintedPicture::clicked, this, [] {
-        OpenAddress(FanClubAddress(BuiltDeployment(), QtPageFetcher::ConfiguredServerAddress()));
+        OpenAddress(FanClubAddress(BuiltDeployment(), QtPageFetcher::ConfiguredServerAddress()), messages_);
     });
     // The banner's words are labels of their own.
     HideFromScreenReaders({imgTeamLogo});
@@ -205,7 +205,7 @@ void frmMain::CreateFrame() {
                 [this, index] { cmdDownloadDays_Click(index); });
     }
     connect(cmdReportBug, &QPushButton::clicked, this,
-            [] { OpenAddress(ReportPageAddress(QtPageFetcher::ConfiguredServerAddress())); });
+            [this] { OpenAddress(ReportPageAddress(QtPageFetcher::ConfiguredServerAddress()), messages_); });
 
     shpBackgroundTop = new QWidget(this);
     shpBackgroundTop->setObjectName(QStringLiteral("shpBackgroundTop"));
@@ -471,7 +471,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::MouseButtonRelease:
         if (watched == lblInfoURL) {
-            OpenAddress(HomepageAddress(QtPageFetcher::ConfiguredServerAddress()));
+            OpenAddress(HomepageAddress(QtPageFetcher::ConfiguredServerAddress()), messages_);
             return true;
         }
         if (watched == lblDayMenu || watched == Label20) {

@@ -184,7 +184,7 @@ void frmMain::CreateTable() {
 }
 
 void frmMain::lblMinusPoints_Click(int position) {
-    OpenAddress(state_.Standings(state_.CurrentLeague, position).DeductionNote);
+    OpenAddress(state_.Standings(state_.CurrentLeague, position).DeductionNote, messages_);
 }
 
 int frmMain::RowOfWidget(QObject* widget) const {

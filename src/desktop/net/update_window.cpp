@@ -136,7 +136,8 @@ void frmUpdate::cmdDownload_Click() {
         messages_.ShowMessage(ConnectionMessage(), MessageIcon::Exclamation);
     } else if (address.size() > 2) {
         // The server may name its download page relative to itself.
-        OpenAddress(ResolveServerAddress(QtPageFetcher::ConfiguredServerAddress(), address));
+        OpenAddress(ResolveServerAddress(QtPageFetcher::ConfiguredServerAddress(), address),
+                    messages_);
     }
 }
 

@@ -135,7 +135,8 @@ void PaintDonationButton(QPainter& painter, const QRectF& target) {
 } // namespace
 
 frmInfo::frmInfo(QWidget* owner, const Deployment& deployment)
-    : SecondaryWindow(owner, "Info", 6000, 6900), deployment_(deployment) {
+    : SecondaryWindow(owner, "Info", 6000, 6900), deployment_(deployment),
+      messages_(std::string(ApplicationTitle), this) {
     setObjectName(QStringLiteral("frmInfo"));
 
     Label1[0] = MakeLabel(this, QString(), TwipsRect(360, 480, 3900, 315), "Label1");
@@ -254,19 +255,21 @@ void frmInfo::Form_Load() {
 }
 
 void frmInfo::Label15_Click() {
-    OpenAddress(SupportAddress(deployment_, QtPageFetcher::ConfiguredServerAddress()));
+    const std::string support =
+        SupportAddress(deployment_, QtPageFetcher::ConfiguredServerAddress());
+    OpenAddress(support, messages_, support);
 }
 
 void frmInfo::Label5_Click() {
-    OpenAddress(DonationPageAddress(QtPageFetcher::ConfiguredServerAddress()));
+    OpenAddress(DonationPageAddress(QtPageFetcher::ConfiguredServerAddress()), messages_);
 }
 
 void frmInfo::Label17_Click() {
-    OpenAddress(HomepageAddress(QtPageFetcher::ConfiguredServerAddress()));
+    OpenAddress(HomepageAddress(QtPageFetcher::ConfiguredServerAddress()), messages_);
 }
 
 void frmInfo::Picture1_Click() {
-    OpenAddress(DonationAddress(deployment_, QtPageFetcher::ConfiguredServerAddress()));
+    OpenAddress(DonationAddress(deployment_, QtPageFetcher::ConfiguredServerAddress()), messages_);
 }
 
 } // namespace vrk

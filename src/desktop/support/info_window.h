@@ -6,6 +6,7 @@
 // deployment's.
 
 #include "core/support/deployment.h"
+#include "desktop/support/message_box.h"
 #include "desktop/support/secondary_window.h"
 
 #include <array>
@@ -47,6 +48,7 @@ public:
 
 private:
     Deployment deployment_;
+    MessageBoxMessages messages_;
 
     // Fills the labels that name the version, the author and the homepage.
     void Form_Load();

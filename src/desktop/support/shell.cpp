@@ -1,5 +1,7 @@
 #include "desktop/support/shell.h"
 
+#include "core/support/messages.h"
+#include "core/support/openable_address.h"
 #include "desktop/support/qt_text.h"
 
 #include <QDesktopServices>
@@ -7,8 +9,28 @@
 
 namespace vrk {
 
-void OpenAddress(std::string_view address) {
-    QDesktopServices::openUrl(QUrl(ToQString(address), QUrl::TolerantMode));
+namespace {
+
+// What Qt makes of the text must still be a web or mail address: tolerant parsing
+// repairs, it must not turn an address into another scheme.
+bool ParsedSchemeIsOpenable(const QUrl& url) {
+    const QString scheme = url.scheme();
+    return url.isValid() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+            scheme == QLatin1String("mailto"));
+}
+
+} // namespace
+
+bool OpenAddress(std::string_view address, Messages& messages,
+                 std::string_view supportMailAddress) {
+    const QUrl url(ToQString(address), QUrl::TolerantMode);
+    if (!IsOpenableAddress(address, supportMailAddress) || !ParsedSchemeIsOpenable(url)) {
+        messages.ShowMessage(RefusedAddressMessage(address), MessageIcon::Exclamation);
+        return false;
+    }
+    QDesktopServices::openUrl(url);
+    return true;
 }
 
 } // namespace vrk

@@ -7,6 +7,7 @@
 #include "core/net/version_history.h"
 #include "core/support/product.h"
 #include "desktop/net/history_window.h"
+#include "core/support/openable_address.h"
 #include "desktop/net/update_window.h"
 #include "desktop/support/qt_text.h"
 #include "desktop/support/twips.h"
@@ -200,6 +201,30 @@ TEST_F(UpdateWindowTest, DownloadOpensTheAddressTheServerNames) {
         fetcher.Bodies.clear();
     }
     qunsetenv("VRK_DATA_SERVER");
+}
+
+TEST_F(UpdateWindowTest, DownloadAddressesThatAreNoWebAddressesAreRefused) {
+    // Absolute addresses stay as the server sent them, so none of these may reach the
+    // desktop: the shell would run the program or open the local file they name.
+    for (const std::string body : {"file:///C:/Windows/System32/calc.exe",
+                                   "file:///usr/share/applications/xterm.desktop",
+                                   "javascript:alert(1)", "smb://192.0.2.9/share/setup.exe",
+                                   "mailto:someone@example.net"}) {
+        SCOPED_TRACE(body);
+        frmUpdate& w = Load("2.6.0");
+        fetcher.Bodies[std::string(DownloadLinkPath)] = body;
+        w.show();
+        messages.Shown.clear();
+        opened.Addresses.clear();
+
+        QTest::mouseClick(w.cmdDownload, Qt::LeftButton);
+
+        EXPECT_TRUE(opened.Addresses.isEmpty()) << opened.Addresses.join(' ').toStdString();
+        ASSERT_EQ(messages.Shown.size(), 1u);
+        EXPECT_EQ(messages.Shown[0].Text, RefusedAddressMessage(body));
+        EXPECT_EQ(messages.Shown[0].Icon, MessageIcon::Exclamation);
+        fetcher.Bodies.clear();
+    }
 }
 
 TEST_F(UpdateWindowTest, SecondDownloadClickWhileTheRequestRunsIsIgnored) {
