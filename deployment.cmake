@@ -46,3 +46,16 @@ vrk_deployment_value(VRK_BANK_NAME "" "Name of the bank for donations by transfe
 # address that say no maintainer was named (see cmake/Deployment.cmake).
 vrk_deployment_value(VRK_PACKAGE_MAINTAINER ""
   "Maintainer of the Debian package; empty: the builder's identity")
+
+# The product's identity in every package (the Debian package, the desktop entry,
+# AppStream, the Windows installer and the program's file properties). The name and the
+# version are the project's (CMakeLists.txt); the licence is the program's, the season
+# data are CC0 whatever this says.
+vrk_deployment_value(VRK_PUBLISHER "Das VRK-Projekt"
+  "Publisher named by the installer and the package")
+# A reverse-DNS id on a domain the deployment controls; it names the desktop entry, the
+# AppStream file and the icons, and the Windows uninstaller's registry key.
+vrk_deployment_value(VRK_APP_ID "de.vrk1920.vrk"
+  "Reverse-DNS application id")
+vrk_deployment_value(VRK_LICENSE "GPL-3.0-or-later"
+  "SPDX licence of the program")

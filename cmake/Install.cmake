@@ -3,8 +3,17 @@
 # directory must stay "share" beside the binary directory.
 include(GNUInstallDirs)
 
-set(VRK_APP_ID "org.example.vrk1920")
+# VRK_APP_ID, VRK_PUBLISHER and VRK_LICENSE are the deployment's (deployment.cmake).
 set(VRK_RESOURCES "${PROJECT_SOURCE_DIR}/resources")
+configure_file("${VRK_RESOURCES}/vrk1920.desktop.in"
+               "${PROJECT_BINARY_DIR}/resources/${VRK_APP_ID}.desktop" @ONLY)
+configure_file("${VRK_RESOURCES}/vrk1920.metainfo.xml.in"
+               "${PROJECT_BINARY_DIR}/resources/${VRK_APP_ID}.metainfo.xml" @ONLY)
+
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackage.cmake)
+  return()
+endif()
 
 if(TARGET vrk)
   install(TARGETS vrk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -21,9 +30,9 @@ install(DIRECTORY "${PROJECT_SOURCE_DIR}/data/season-2019-20/"
 if(TARGET vrk_web_folder)
   install(DIRECTORY "${VRK_WEB_FOLDER}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/vrk1920/web")
 endif()
-install(FILES "${VRK_RESOURCES}/${VRK_APP_ID}.desktop"
+install(FILES "${PROJECT_BINARY_DIR}/resources/${VRK_APP_ID}.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(FILES "${VRK_RESOURCES}/${VRK_APP_ID}.metainfo.xml"
+install(FILES "${PROJECT_BINARY_DIR}/resources/${VRK_APP_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${VRK_RESOURCES}/vrk1920.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
@@ -70,7 +79,7 @@ install(FILES "${VRK_PACKAGING_OUT}/copyright" "${VRK_PACKAGING_OUT}/changelog.g
         DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/vrk1920")
 
 set(CPACK_PACKAGE_NAME "vrk1920")
-set(CPACK_PACKAGE_VENDOR "VRK")
+set(CPACK_PACKAGE_VENDOR "${VRK_PUBLISHER}")
 # The maintainer is the deployment's (cmake/Deployment.cmake).
 set(CPACK_PACKAGE_CONTACT "${VRK_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Die acht deutschen Fußball-Ligen der Saison 2019/2020")

@@ -58,3 +58,13 @@ VRK_FUZZ_PACKAGES=(
     clang-14
     libclang-rt-14-dev
 )
+
+# The Windows build (scripts/windows): the cross compiler, Qt's source package and its
+# German translation, the installer, and Wine with Xvfb to test it all.
+VRK_WINDOWS_PACKAGES=(
+    mingw-w64 dpkg-dev
+    qt6-base-dev qt6-translations-l10n
+    libgtest-dev libboost-dev
+    nsis zip
+    wine wine64 xvfb x11-utils openbox xdotool imagemagick fonts-liberation fonts-dejavu-core
+)

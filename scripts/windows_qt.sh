@@ -46,13 +46,17 @@ vrk_build_windows_qt() {
     version=$(vrk_qt_version)
     work="$(vrk_windows_cache)/qt-build-$version"
     echo "Qt for Windows: building $version into $prefix"
-    vrk_enable_deb_src
-    rm -rf "$work" "$prefix"
-    mkdir -p "$work"
-    # apt-get source checks the signed .dsc against the archive's keys.
-    (cd "$work" && apt-get source -qq "qt6-base=$version" >/dev/null)
+    rm -rf "$prefix"
     local source
-    source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+    source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' 2>/dev/null | head -n 1)
+    if [ -z "$source" ]; then
+        vrk_enable_deb_src
+        rm -rf "$work"
+        mkdir -p "$work"
+        # apt-get source checks the signed .dsc against the archive's keys.
+        (cd "$work" && apt-get source -qq "qt6-base=$version" >/dev/null)
+        source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+    fi
     [ -n "$source" ] || { echo "no qt6-base source unpacked in $work" >&2; return 1; }
 
     # Only what the program links: Core, Gui, Widgets, Network with Schannel,
@@ -60,14 +64,15 @@ vrk_build_windows_qt() {
     # formats it reads (PNG built in, GIF and ICO plugins); third-party code bundled.
     # Debian's repacked source lacks the tablet header, so no tablet events; without
     # Direct2D, DirectWrite must go too, or PrintSupport links its engine.
+    rm -rf "$work/build"
     cmake -S "$source" -B "$work/build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$VRK_ROOT/cmake/MinGW64Toolchain.cmake" \
         -DQT_HOST_PATH=/usr \
+        -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
         -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_SHARED_LIBS=ON \
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-        -DQT_GENERATE_SBOM=OFF \
         -DFEATURE_sql=OFF -DFEATURE_testlib=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
         -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
         -DFEATURE_tabletevent=OFF \
@@ -76,8 +81,8 @@ vrk_build_windows_qt() {
         -DFEATURE_brotli=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF \
         -DFEATURE_jpeg=OFF -DFEATURE_freetype=OFF -DFEATURE_fontconfig=OFF \
         -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_pcre2=OFF \
-        -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF \
-        -DFEATURE_sql_sqlite=OFF
+        -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF
+    [ -n "${VRK_QT_CONFIGURE_ONLY:-}" ] && return 0
     cmake --build "$work/build" --parallel "$(nproc)"
     cmake --install "$work/build"
     touch "$prefix/.complete"

@@ -1,7 +1,7 @@
 #include "answer_store.h"
 
-#include <ctime>
-#include <sys/stat.h>
+#include "platform.h"
+
 #include <utility>
 
 namespace vrk {
@@ -10,14 +10,6 @@ namespace {
 // A file changed less than this long ago is read again at the next look: a second
 // change within the file system's time stamp resolution would leave the stamp equal.
 constexpr std::int64_t RecentNs = 2'000'000'000;
-
-// The system's seconds-and-nanoseconds time of a file stamp and of the clock.
-using SystemTime = decltype(std::declval<struct stat>().st_mtim);
-
-std::int64_t Nanoseconds(const SystemTime& time) {
-    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 +
-           static_cast<std::int64_t>(time.tv_nsec);
-}
 
 std::vector<std::filesystem::path> DataFiles(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
@@ -79,13 +71,12 @@ AnswerStore::FolderStamp AnswerStore::TakeStamp() const {
     FolderStamp stamp;
     for (const std::filesystem::path& file : DataFiles(folder_)) {
         FileStamp fileStamp;
-        struct stat status {};
-        if (::stat(file.c_str(), &status) == 0) {
+        if (const auto status = platform::StatFile(file)) {
             fileStamp.Exists = true;
-            fileStamp.Size = static_cast<std::uint64_t>(status.st_size);
-            fileStamp.Inode = static_cast<std::uint64_t>(status.st_ino);
-            fileStamp.ModifiedNs = Nanoseconds(status.st_mtim);
-            fileStamp.ChangedNs = Nanoseconds(status.st_ctim);
+            fileStamp.Size = status->Size;
+            fileStamp.Inode = status->Inode;
+            fileStamp.ModifiedNs = status->ModifiedNs;
+            fileStamp.ChangedNs = status->ChangedNs;
         }
         stamp.push_back(fileStamp);
     }
@@ -93,9 +84,7 @@ AnswerStore::FolderStamp AnswerStore::TakeStamp() const {
 }
 
 bool AnswerStore::IsRecent(const FolderStamp& stamp) {
-    SystemTime now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const std::int64_t nowNs = Nanoseconds(now);
+    const std::int64_t nowNs = platform::NowNs();
     for (const FileStamp& file : stamp) {
         if (file.Exists &&
             (nowNs - file.ModifiedNs < RecentNs || nowNs - file.ChangedNs < RecentNs)) {

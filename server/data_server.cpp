@@ -4,27 +4,50 @@
 #include "event_loop.h"
 #include "request_log.h"
 
+#include "platform.h"
+
 #include <algorithm>
 #include <condition_variable>
-#include <malloc.h>
 #include <mutex>
-#include <netdb.h>
-#include <netinet/in.h>
 #include <stop_token>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 #include <vector>
+#if defined(_WIN32)
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace vrk {
 namespace {
 
 constexpr std::size_t MostLoops = 64;
 
-int BoundPort(int socket, int* family = nullptr) {
+// A socket as the system names it: a descriptor on POSIX systems, a handle on Windows.
+using NativeSocket = engine::Tcp::acceptor::native_handle_type;
+
+#if defined(_WIN32)
+const NativeSocket NoSocket = INVALID_SOCKET;
+using AddressLength = int;
+void CloseSocket(NativeSocket socket) {
+    ::closesocket(socket);
+}
+#else
+constexpr NativeSocket NoSocket = -1;
+using AddressLength = socklen_t;
+void CloseSocket(NativeSocket socket) {
+    ::close(socket);
+}
+#endif
+
+int BoundPort(NativeSocket socket, int* family = nullptr) {
     sockaddr_storage address{};
-    socklen_t length = sizeof address;
+    AddressLength length = sizeof address;
     if (::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         return -1;
     }
@@ -40,49 +63,66 @@ int BoundPort(int socket, int* family = nullptr) {
     return -1;
 }
 
-// A listening stream socket on the first address of host that takes it, or -1.
-int ListenOn(const std::string& host, int port, int backlog) {
+// A listening stream socket on the first address of host that takes it, or NoSocket.
+NativeSocket ListenOn(const std::string& host, int port, int backlog) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
     addrinfo* found = nullptr;
     if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
-        return -1;
+        return NoSocket;
     }
     const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, ::freeaddrinfo);
     for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
-        const int socket =
+#if defined(_WIN32)
+        // Exclusive: on Windows SO_REUSEADDR would let a second server take the port.
+        const NativeSocket socket =
+            ::WSASocketW(address->ai_family, address->ai_socktype, address->ai_protocol, nullptr,
+                         0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+        if (socket == NoSocket) {
+            continue;
+        }
+        const BOOL on = TRUE;
+        ::setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on),
+                     sizeof on);
+        const auto addressLength = static_cast<int>(address->ai_addrlen);
+#else
+        const NativeSocket socket =
             ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
-        if (socket < 0) {
+        if (socket == NoSocket) {
             continue;
         }
         // Not SO_REUSEPORT: a second server on the same port must fail, not share it.
         const int on = 1;
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        if (::bind(socket, address->ai_addr, address->ai_addrlen) == 0 &&
+        const auto addressLength = address->ai_addrlen;
+#endif
+        if (::bind(socket, address->ai_addr, addressLength) == 0 &&
             ::listen(socket, backlog) == 0) {
             return socket;
         }
-        ::close(socket);
+        CloseSocket(socket);
     }
-    return -1;
+    return NoSocket;
 }
 
-bool IsListeningStream(int descriptor) {
+bool IsListeningStream(NativeSocket socket) {
     int type = 0;
     int listening = 0;
-    socklen_t length = sizeof type;
-    if (::getsockopt(descriptor, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM) {
+    AddressLength length = sizeof type;
+    if (::getsockopt(socket, SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &length) != 0 ||
+        type != SOCK_STREAM) {
         return false;
     }
     length = sizeof listening;
-    return ::getsockopt(descriptor, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) == 0 &&
+    return ::getsockopt(socket, SOL_SOCKET, SO_ACCEPTCONN, reinterpret_cast<char*>(&listening),
+                        &length) == 0 &&
            listening != 0;
 }
 
 struct Listening {
-    int Descriptor = -1;
+    NativeSocket Socket = NoSocket;
     bool TcpAnswer = false;
 };
 
@@ -99,12 +139,14 @@ struct DataServer::Impl {
 
     ~Impl() {
         for (const Listening& socket : sockets) {
-            ::close(socket.Descriptor);
+            if (socket.Socket != NoSocket) {
+                CloseSocket(socket.Socket);
+            }
         }
     }
 
     void Watch(std::stop_token stop);
-    int Add(int descriptor, bool tcpAnswer);
+    int Add(NativeSocket socket, bool tcpAnswer);
 
     LogSink log;
     ServerLimits limits;
@@ -125,16 +167,16 @@ struct DataServer::Impl {
     std::jthread watcher; // last: stops before the members it uses go
 };
 
-int DataServer::Impl::Add(int descriptor, bool tcpAnswer) {
-    if (descriptor < 0) {
+int DataServer::Impl::Add(NativeSocket socket, bool tcpAnswer) {
+    if (socket == NoSocket) {
         return -1;
     }
-    const int port = BoundPort(descriptor);
-    if (port < 0 || !IsListeningStream(descriptor)) {
-        ::close(descriptor);
+    const int port = BoundPort(socket);
+    if (port < 0 || !IsListeningStream(socket)) {
+        CloseSocket(socket);
         return -1;
     }
-    sockets.push_back({descriptor, tcpAnswer});
+    sockets.push_back({socket, tcpAnswer});
     return port;
 }
 
@@ -152,7 +194,7 @@ void DataServer::Impl::Watch(std::stop_token stop) {
             // The answers a reload replaced are gone by now (a request holds them for
             // microseconds); their megabytes go back to the system instead of staying in
             // the heap until the next reload.
-            ::malloc_trim(0);
+            platform::ReleaseFreeMemory();
             trimPending = false;
         }
         if (store.Refresh()) {
@@ -186,7 +228,7 @@ int DataServer::BindTcp(const std::string& host, int port) {
 }
 
 int DataServer::Adopt(int descriptor, bool tcpAnswer) {
-    return impl_->Add(descriptor, tcpAnswer);
+    return impl_->Add(static_cast<NativeSocket>(descriptor), tcpAnswer);
 }
 
 void DataServer::SetBaseAddress(std::string baseAddress) {
@@ -203,22 +245,33 @@ bool DataServer::Run() {
         count = std::max(1u, std::thread::hardware_concurrency());
     }
     count = std::min(count, MostLoops);
+#if defined(_WIN32)
+    // A Windows socket belongs to one completion port, so one loop takes every
+    // connection there.
+    count = 1;
+#endif
     {
         const std::lock_guard lock(impl.loopsMutex);
         for (std::size_t k = 0; k < count; ++k) {
             auto loop = std::make_unique<engine::Loop>(impl.limits.SweepInterval);
-            for (const Listening& socket : impl.sockets) {
+            for (Listening& socket : impl.sockets) {
+                int family = AF_INET;
+                BoundPort(socket.Socket, &family);
+#if defined(_WIN32)
+                // The one loop takes the socket itself.
+                const NativeSocket own = socket.Socket;
+                socket.Socket = NoSocket;
+#else
                 // Every loop waits on the same listening socket; whichever wakes first
                 // takes the connection.
-                const int descriptor = ::dup(socket.Descriptor);
-                int family = AF_INET;
-                BoundPort(socket.Descriptor, &family);
+                const NativeSocket own = ::dup(socket.Socket);
+#endif
                 boost::system::error_code error;
                 engine::Tcp::acceptor acceptor(loop->Io());
-                acceptor.assign(family == AF_INET6 ? engine::Tcp::v6() : engine::Tcp::v4(),
-                                descriptor, error);
+                acceptor.assign(family == AF_INET6 ? engine::Tcp::v6() : engine::Tcp::v4(), own,
+                                error);
                 if (error) {
-                    ::close(descriptor);
+                    CloseSocket(own);
                     continue;
                 }
                 if (socket.TcpAnswer) {

@@ -1,5 +1,7 @@
 #include "event_loop.h"
 
+#include "platform.h"
+
 #include <array>
 #include <boost/asio/post.hpp>
 #include <cstdio>
@@ -17,8 +19,7 @@ std::string FormatHttpDate(std::time_t time) {
                                                         "Thu", "Fri", "Sat"};
     static constexpr std::array<const char*, 12> Months = {
         "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::tm utc{};
-    ::gmtime_r(&time, &utc);
+    const std::tm utc = platform::UtcTime(time);
     char text[40];
     std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT",
                   Days[static_cast<std::size_t>(utc.tm_wday % 7)], utc.tm_mday,

@@ -4,21 +4,21 @@
 
 #include "data_server.h"
 #include "options.h"
+#include "platform.h"
 #include "socket_activation.h"
+#include "stop_signals.h"
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <pthread.h>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
 #include <system_error>
-#include <thread>
 #include <vector>
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -29,11 +29,13 @@ constexpr int ExitUsage = 2;
 // Every connection is a descriptor: the soft limit (often 1024) would cap the server far
 // below what its memory allows.
 void RaiseDescriptorLimit() {
+#if !defined(_WIN32)
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
         limit.rlim_cur = limit.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &limit);
     }
+#endif
 }
 
 void WriteLogLine(std::string_view line) {
@@ -59,12 +61,7 @@ int main(int argc, char** argv) {
     vrk::ServerOptions options = *parsed.Options;
     std::error_code error;
     if (options.DataFolder.empty() || options.WebFolder.empty()) {
-        // /proc/self/exe names the program wherever it was started from; argv[0] may be
-        // a bare name found through PATH.
-        std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-        if (error) {
-            executable = std::filesystem::absolute(argv[0], error);
-        }
+        const std::filesystem::path executable = vrk::platform::ExecutablePath(argv[0]);
         if (options.DataFolder.empty()) {
             options.DataFolder = vrk::DefaultDataFolder(executable);
         }
@@ -85,14 +82,8 @@ int main(int argc, char** argv) {
                   << options.WebFolder.string() << '\n';
     }
 
-    // Blocked before any thread starts, so every thread inherits the mask and only
-    // the signal thread below receives them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    // Before any thread starts, so that only the stop watcher receives them.
+    vrk::StopSignals stopSignals;
 
     RaiseDescriptorLimit();
     vrk::ServerLimits limits;
@@ -138,17 +129,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::atomic<bool> finished = false;
-    std::atomic<bool> stopRequested = false;
-    std::thread signalThread([&] {
-        int received = 0;
-        sigwait(&stopSignals, &received);
-        if (finished) {
-            return; // woken by main after the server ended on its own
-        }
-        stopRequested = true;
-        server.Stop(); // also before Run: it then returns at once
-    });
+    // Also before Run: it then returns at once.
+    stopSignals.OnStop([&server] { server.Stop(); });
 
     // Live fragments name their pictures at the address users reach the server at.
     std::string base = options.BaseAddress;
@@ -163,10 +145,6 @@ int main(int argc, char** argv) {
         std::cout << "listening on " << announcement << std::endl;
     }
     const bool listened = server.Run();
-    finished = true;
-    if (!stopRequested) {
-        pthread_kill(signalThread.native_handle(), SIGTERM);
-    }
-    signalThread.join();
+    const bool stopRequested = stopSignals.Finish();
     return stopRequested || listened ? ExitOk : ExitFailure;
 }

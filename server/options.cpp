@@ -118,13 +118,26 @@ std::optional<ListenAddress> ParseListenAddress(std::string_view text) {
     return ListenAddress{std::string(host), *port};
 }
 
+namespace {
+
+// Where the package puts the shared files: beside the binary folder on POSIX systems
+// (/usr/bin, /usr/share), inside the program's own folder on Windows.
+std::filesystem::path SharedFolder(const std::filesystem::path& executable) {
+#if defined(_WIN32)
+    return executable.parent_path() / "share" / "vrk1920";
+#else
+    return executable.parent_path() / ".." / "share" / "vrk1920";
+#endif
+}
+
+} // namespace
+
 std::filesystem::path DefaultDataFolder(const std::filesystem::path& executable) {
-    return (executable.parent_path() / ".." / "share" / "vrk1920" / "season-2019-20")
-        .lexically_normal();
+    return (SharedFolder(executable) / "season-2019-20").lexically_normal();
 }
 
 std::filesystem::path DefaultWebFolder(const std::filesystem::path& executable) {
-    return (executable.parent_path() / ".." / "share" / "vrk1920" / "web").lexically_normal();
+    return (SharedFolder(executable) / "web").lexically_normal();
 }
 
 std::string ListenUrl(std::string_view host, int port, std::string_view scheme) {

@@ -2,6 +2,7 @@
 
 #include "core/season/cp1252.h"
 #include "core/season/text_coding.h"
+#include "platform.h"
 
 #include <array>
 #include <cstdint>
@@ -50,7 +51,7 @@ std::tm LocalTimeNow() {
     thread_local std::tm local{};
     const std::time_t now = std::time(nullptr);
     if (now != second) {
-        localtime_r(&now, &local);
+        local = platform::LocalTime(now);
         second = now;
     }
     return local;

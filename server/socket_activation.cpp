@@ -1,12 +1,14 @@
 #include "socket_activation.h"
 
-#include <arpa/inet.h>
 #include <charconv>
 #include <cstdlib>
+#if !defined(_WIN32)
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace vrk {
 namespace {
@@ -26,7 +28,7 @@ std::optional<long> Number(std::optional<std::string_view> text) {
     return value;
 }
 
-std::optional<std::string_view> Variable(const char* name) {
+[[maybe_unused]] std::optional<std::string_view> Variable(const char* name) {
     const char* value = std::getenv(name);
     return value == nullptr ? std::nullopt : std::optional<std::string_view>(value);
 }
@@ -53,6 +55,19 @@ std::vector<InheritedSocket> ParseInheritedSockets(std::optional<std::string_vie
     }
     return sockets;
 }
+
+#if defined(_WIN32)
+
+// Windows has no service manager that hands over sockets.
+std::vector<InheritedSocket> TakeInheritedSockets() {
+    return {};
+}
+
+std::string SocketAddressText(int /*descriptor*/) {
+    return {};
+}
+
+#else
 
 std::vector<InheritedSocket> TakeInheritedSockets() {
     std::vector<InheritedSocket> sockets = ParseInheritedSockets(
@@ -88,5 +103,7 @@ std::string SocketAddressText(int descriptor) {
     }
     return {};
 }
+
+#endif
 
 } // namespace vrk

@@ -1,8 +1,9 @@
 #include "web_resources.h"
 
+#include "platform.h"
+
 #include <array>
 #include <cstdio>
-#include <sys/stat.h>
 #include <system_error>
 
 namespace vrk {
@@ -222,9 +223,8 @@ LoadWebFolder(const std::filesystem::path& webFolder) {
         }
         const std::string name = relative.generic_string();
         const std::string_view contentType = WebContentType(name);
-        struct stat status {};
-        if (contentType.empty() || ::stat(entry.path().c_str(), &status) != 0 ||
-            static_cast<std::uintmax_t>(status.st_size) > MaxWebFileBytes) {
+        const auto status = platform::StatFile(entry.path());
+        if (contentType.empty() || !status || status->Size > MaxWebFileBytes) {
             continue;
         }
         std::optional<std::string> bytes = ReadFileBytes(entry.path());
@@ -232,7 +232,7 @@ LoadWebFolder(const std::filesystem::path& webFolder) {
             continue;
         }
         files.emplace(name, MakeWebResource(std::move(*bytes), contentType,
-                                            static_cast<std::int64_t>(status.st_mtim.tv_sec),
+                                            status->ModifiedNs / 1'000'000'000,
                                             PictureCacheControl));
         if (files.size() == MaxWebFiles) {
             break;

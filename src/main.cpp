@@ -1,4 +1,5 @@
 #include "core/program_state.h"
+#include "core/support/deployment.h"
 #include "core/support/product.h"
 #include "desktop/mainwindow/main_window.h"
 #include "desktop/net/qt_page_fetcher.h"
@@ -7,6 +8,7 @@
 #include "desktop/support/deferred_icon.h"
 #include "desktop/support/message_box.h"
 #include "desktop/support/qt_settings_store.h"
+#include "desktop/support/qt_text.h"
 #include "desktop/support/system_clock.h"
 
 #include <QApplication>
@@ -17,7 +19,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VRK1920"));
     // Ties the window to the installed desktop entry and its icon (Wayland, docks).
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.vrk1920"));
+    QGuiApplication::setDesktopFileName(vrk::ToQString(vrk::BuiltAppId()));
     QApplication::setWindowIcon(vrk::ProgramIcon());
     vrk::UseProgramFont();
     vrk::UseGermanQtTexts(&app);

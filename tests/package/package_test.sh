@@ -2,12 +2,13 @@
 # Builds the Debian package from the finished build tree, unpacks it into a temporary
 # root and runs what it holds from there: the data server without --data (so it must find
 # the unpacked season beside itself) and the program offscreen against that server.
-# Usage: package_test.sh BUILD_DIR REFERENCE_SERVER [CPACK]
+# Usage: package_test.sh BUILD_DIR REFERENCE_SERVER CPACK APP_ID
 set -euo pipefail
 build=$(realpath "$1")
 reference_server=$(realpath "$2")
 source_data=$(realpath "$(dirname "$0")/../../data/season-2019-20")
 cpack_command=${3:-cpack}
+app_id=${4:?the application id}
 
 # shellcheck source=../support/script_common.sh
 source "$(dirname "$0")/../support/script_common.sh"
@@ -38,9 +39,9 @@ dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
 expected=(
     /usr/bin/vrk
     /usr/bin/vrk-dataserver
-    /usr/share/applications/org.example.vrk1920.desktop
-    /usr/share/metainfo/org.example.vrk1920.metainfo.xml
-    /usr/share/icons/hicolor/scalable/apps/org.example.vrk1920.svg
+    /usr/share/applications/$app_id.desktop
+    /usr/share/metainfo/$app_id.metainfo.xml
+    /usr/share/icons/hicolor/scalable/apps/$app_id.svg
     /usr/share/vrk1920/season-2019-20/version.txt
     /usr/share/vrk1920/season-2019-20/news.txt
     /usr/share/vrk1920/season-2019-20/LICENSE-CC0.md
@@ -56,7 +57,7 @@ for liga in 1 2 3 4 5 6 7 8; do
     expected+=("/usr/share/vrk1920/season-2019-20/liga$liga.txt")
 done
 for size in 16 32 48 64 128 256; do
-    expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/org.example.vrk1920.png")
+    expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
 expected+=(
     /usr/share/doc/vrk1920/copyright
@@ -88,7 +89,7 @@ share="$root/usr/share"
 
 # Each PNG icon is the size its folder names.
 for size in 16 32 48 64 128 256; do
-    file "$share/icons/hicolor/${size}x${size}/apps/org.example.vrk1920.png" |
+    file "$share/icons/hicolor/${size}x${size}/apps/$app_id.png" |
         grep -q "PNG image data, $size x $size" || fail "icon ${size}x$size"
 done
 # The changelog's newest entry is the package's version.
@@ -107,17 +108,24 @@ zcat "$share/doc/vrk1920/changelog.gz" | grep -qF -- " -- $maintainer  " ||
     fail "the changelog names another maintainer"
 grep -qxF "Upstream-Contact: $maintainer" "$share/doc/vrk1920/copyright" ||
     fail "the copyright file names another contact"
+# One licence everywhere: the copyright file, AppStream and the source's LICENSE.
+grep -qx "License: GPL-3.0+" "$share/doc/vrk1920/copyright" || fail "copyright file licence"
+grep -qx "  <project_license>GPL-3.0-or-later</project_license>" \
+    "$share/metainfo/$app_id.metainfo.xml" || fail "AppStream licence"
+case $app_id in
+org.example.* | com.example.*) fail "the application id $app_id is on an example domain" ;;
+esac
 
-desktop="$share/applications/org.example.vrk1920.desktop"
+desktop="$share/applications/$app_id.desktop"
 grep -qx 'Name=VRK 19/20' "$desktop" || fail "desktop entry name"
 grep -qx 'Exec=vrk' "$desktop" || fail "desktop entry command"
-grep -qx 'Icon=org.example.vrk1920' "$desktop" || fail "desktop entry icon"
+grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry icon"
 grep -Eq '^Categories=(.*;)?Sports;' "$desktop" || fail "desktop entry category"
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate"
 fi
 if command -v appstreamcli >/dev/null; then
-    appstreamcli validate --no-net "$share/metainfo/org.example.vrk1920.metainfo.xml" >"$work/as.log" 2>&1 ||
+    appstreamcli validate --no-net "$share/metainfo/$app_id.metainfo.xml" >"$work/as.log" 2>&1 ||
         { cat "$work/as.log" >&2; fail "appstreamcli validate"; }
 fi
 

@@ -24,6 +24,14 @@ const Deployment& BuiltDeployment() {
     return built;
 }
 
+std::string_view BuiltAppId() {
+    return VRK_DEPLOYMENT_APP_ID;
+}
+
+std::string_view BuiltPackageVersion() {
+    return VRK_PROJECT_VERSION;
+}
+
 std::string DonationAddress(const Deployment& deployment, std::string_view serverAddress) {
     return deployment.DonationPage.empty() ? DonationPageAddress(serverAddress)
                                            : std::string(deployment.DonationPage);

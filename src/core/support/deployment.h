@@ -34,6 +34,11 @@ struct Deployment {
 // The values this program was built with.
 const Deployment& BuiltDeployment();
 
+// The product's identity in every package: the reverse-DNS application id (desktop
+// entry, AppStream, the Windows uninstaller's key) and the version the packages carry.
+std::string_view BuiltAppId();
+std::string_view BuiltPackageVersion();
+
 // The address the donation button opens: the deployment's donation page, else the web
 // host's.
 std::string DonationAddress(const Deployment& deployment, std::string_view serverAddress);

@@ -315,6 +315,8 @@ void PaintOpenDaySymbol(QPainter& painter, const QRectF& target, bool closeSymbo
 
     const QString word = closeSymbol ? QStringLiteral("schließen") : QStringLiteral("öffnen");
     QFont font(QStringLiteral("DejaVu Sans"));
+    // Windows has no DejaVu Sans; Verdana, a wide sans face of the same build, is nearest.
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(0.64 * h))));
     painter.setFont(font);

@@ -15,9 +15,11 @@
 
 namespace vrk {
 
-// The window's geometry is laid out for an 8-point sans-serif face.
+// The window's geometry is laid out for an 8-point sans-serif face: Liberation Sans on
+// Linux, its metric twin Arial on Windows.
 inline void UseProgramFont() {
     QFont font(QStringLiteral("Liberation Sans"));
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setPointSize(8);
     QApplication::setFont(font);
 }

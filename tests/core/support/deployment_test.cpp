@@ -93,3 +93,18 @@ TEST(Deployment, IbanCheckDigits) {
 
 } // namespace
 } // namespace vrk
+
+namespace vrk {
+namespace {
+
+TEST(Deployment, PackagesCarryTheProgramsVersionAndAnIdOfTheirOwn) {
+    // The installer and the Debian package take the project's version: a program that
+    // says another one would offer itself as an update forever.
+    EXPECT_EQ(BuiltPackageVersion(), ProductVersion);
+    EXPECT_FALSE(BuiltAppId().starts_with("org.example.")) << BuiltAppId();
+    EXPECT_FALSE(BuiltAppId().starts_with("com.example.")) << BuiltAppId();
+    EXPECT_NE(BuiltAppId().find('.'), std::string_view::npos);
+}
+
+} // namespace
+} // namespace vrk
