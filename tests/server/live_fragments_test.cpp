@@ -156,13 +156,12 @@ TEST_F(LiveFragmentsTest, PagesAreValidHtmlAndTheHomepageShowsHowToEmbedThem) {
              "/live/spieltag.html?liga=3&spieltag=38&favorit=" + std::to_string(TeamId(2, 3))}) {
         SCOPED_TRACE(target);
         const Reply page = Ask(target);
-        const test::TidyResult tidy = test::Tidy(folder, page.Body);
         // The fragment's own markup (as the export writes it) draws warnings, no errors.
-        EXPECT_LE(tidy.ExitCode, 1) << tidy.Report;
+        test::ExpectTidy(folder, page.Body, 1);
         EXPECT_NE(page.Body.find("<meta charset=\"utf-8\">"), std::string_view::npos);
     }
     const std::string_view home = Ask("/").Body;
-    EXPECT_EQ(test::Tidy(folder, home).ExitCode, 0) << test::Tidy(folder, home).Report;
+    test::ExpectTidy(folder, home);
     for (int number = 1; number <= LeagueCapacity; ++number) {
         const std::string snippet = "&lt;iframe src=&quot;" + std::string(Base) +
                                     "/live/tabelle.html?liga=" + std::to_string(number) + "&quot;";

@@ -131,6 +131,17 @@ TEST(DataServerOptions, ListenUrl) {
     }
 }
 
+#if defined(_WIN32)
+TEST(DataServerOptions, DefaultDataFolderLiesInTheProgramsFolder) {
+    // The installer's layout: everything below the program's own folder.
+    const std::filesystem::path program = "C:/Programme/VRK1920/vrk-dataserver.exe";
+    EXPECT_EQ(DefaultDataFolder(program),
+              std::filesystem::path("C:/Programme/VRK1920/share/vrk1920/season-2019-20")
+                  .lexically_normal());
+    EXPECT_EQ(DefaultWebFolder(program),
+              std::filesystem::path("C:/Programme/VRK1920/share/vrk1920/web").lexically_normal());
+}
+#else
 TEST(DataServerOptions, DefaultDataFolderLiesBesideTheProgram) {
     EXPECT_EQ(DefaultDataFolder("/usr/bin/vrk-dataserver"), "/usr/share/vrk1920/season-2019-20");
     EXPECT_EQ(DefaultDataFolder("/tmp/root/opt/vrk/bin/vrk-dataserver"),
@@ -140,6 +151,7 @@ TEST(DataServerOptions, DefaultDataFolderLiesBesideTheProgram) {
     EXPECT_EQ(DefaultWebFolder("/work/build/server/vrk-dataserver"),
               "/work/build/share/vrk1920/web");
 }
+#endif
 
 TEST(DataServerLog, AgentIsDecodedAndReadable) {
     const std::string plain =

@@ -1,15 +1,21 @@
 #pragma once
 
-// tidy -e on a page, as the tests of the web host's pages run it.
+// tidy -e on a page, as the tests of the web host's pages run it. The Windows build of
+// the tests runs without it (Debian's tidy checks the same pages, built by the same code,
+// in the Linux build): there ExpectTidy checks nothing.
 
 #include "server/server_test_support.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 
 namespace vrk::test {
 
@@ -27,6 +33,10 @@ inline TidyResult Tidy(const TempFolder& folder, std::string_view page) {
     }
     const std::string command = "tidy -e -q '" + file.string() + "' 2>&1";
     TidyResult result;
+#if defined(_WIN32)
+    // The pages are checked by the Linux build, where Debian's tidy is.
+    return result;
+#else
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return result;
@@ -38,6 +48,20 @@ inline TidyResult Tidy(const TempFolder& folder, std::string_view page) {
     const int status = ::pclose(pipe);
     result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+#endif
+}
+
+// tidy finds no more than `worst` (0: nothing, 1: warnings) in the page.
+inline void ExpectTidy(const TempFolder& folder, std::string_view page, int worst = 0) {
+#if defined(_WIN32)
+    (void)folder;
+    (void)page;
+    (void)worst;
+#else
+    const TidyResult tidy = Tidy(folder, page);
+    EXPECT_GE(tidy.ExitCode, 0) << "tidy did not run";
+    EXPECT_LE(tidy.ExitCode, worst) << tidy.Report;
+#endif
 }
 
 } // namespace vrk::test

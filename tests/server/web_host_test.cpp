@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 namespace vrk {
 namespace {
@@ -27,15 +26,14 @@ void WriteFile(const std::filesystem::path& file, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-using test::Tidy;
-using test::TidyResult;
-
 class WebHost : public ::testing::Test {
 protected:
     void SetUp() override {
+#if !defined(_WIN32)
         // tidy exits 127 through the shell when it is missing.
         ASSERT_EQ(std::system("tidy -v > /dev/null 2>&1"), 0)
             << "tidy is missing; scripts/test installs it";
+#endif
     }
     const test::TempFolder folder;
 };
@@ -59,8 +57,7 @@ TEST_F(WebHost, EveryPageIsValidHtml5OnTheShippedAndOnHostileTexts) {
             const Reply reply = Ask(*answers, target);
             ASSERT_EQ(reply.Status, 200);
             EXPECT_EQ(reply.ContentType, WebPageContentType);
-            const TidyResult tidy = Tidy(folder, reply.Body);
-            EXPECT_EQ(tidy.ExitCode, 0) << tidy.Report;
+            test::ExpectTidy(folder, reply.Body);
             // Nothing from the files reaches the page as markup.
             for (const std::string_view markup : {"<script", "<b>", "<i>", "</ul>ohne"}) {
                 EXPECT_EQ(reply.Body.find(markup), std::string_view::npos) << markup;
@@ -147,8 +144,7 @@ TEST_F(WebHost, DeploymentValuesAreShownEscapedAndOnlyWhenNamed) {
         for (const std::string& page :
              {HomepageHtml(*texts), ReportPageHtml(*texts), DownloadPageHtml(*texts),
               DonationPageHtml(*texts), FanClubPageHtml(*texts)}) {
-            const TidyResult tidy = Tidy(folder, page);
-            EXPECT_EQ(tidy.ExitCode, 0) << tidy.Report;
+            test::ExpectTidy(folder, page);
             // A mail link only when an address is named; the footer leads to the pages.
             EXPECT_EQ(page.find("mailto:") != std::string::npos, texts == &named);
             EXPECT_NE(page.find("<a href=\"?s=donate\">Spenden</a>"), std::string::npos);
