@@ -14,7 +14,7 @@ vrk_qt_version() {
 # The folder the cross-built Qt is installed to.
 vrk_qt_prefix() {
     local recipe
-    recipe=$(sha256sum "${BASH_SOURCE[0]}" "$VRK_ROOT/cmake/MinGW64Toolchain.cmake" | sha256sum | cut -c1-10)
+    recipe=$(cat "${BASH_SOURCE[0]}" "$VRK_ROOT/cmake/MinGW64Toolchain.cmake" | sha256sum | cut -c1-10)
     echo "$(vrk_windows_cache)/qt-$(vrk_qt_version)-$recipe"
 }
 
@@ -63,8 +63,11 @@ vrk_build_windows_qt() {
     # PrintSupport, the windows platform plugin and the windowsvista style, the image
     # formats it reads (PNG built in, GIF and ICO plugins); third-party code bundled.
     # Debian's repacked source lacks the tablet header, so no tablet events; without
-    # Direct2D, DirectWrite must go too, or PrintSupport links its engine.
-    rm -rf "$work/build"
+    # Direct2D, DirectWrite must go too, or PrintSupport links its engine. OpenGL stays:
+    # the windows platform plugin of 6.4 does not compile without it (it links the
+    # system's opengl32.dll, nothing is shipped for it).
+    # A configuration from before is taken anew; its objects are reused where unchanged.
+    rm -f "$work/build/CMakeCache.txt"
     cmake -S "$source" -B "$work/build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$VRK_ROOT/cmake/MinGW64Toolchain.cmake" \
         -DQT_HOST_PATH=/usr \
@@ -74,7 +77,7 @@ vrk_build_windows_qt() {
         -DBUILD_SHARED_LIBS=ON \
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
         -DFEATURE_sql=OFF -DFEATURE_testlib=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
-        -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
+        -DFEATURE_dbus=OFF -DFEATURE_vulkan=OFF \
         -DFEATURE_tabletevent=OFF \
         -DFEATURE_direct2d=OFF -DFEATURE_directwrite=OFF -DFEATURE_directwrite3=OFF \
         -DFEATURE_openssl=OFF -DFEATURE_schannel=ON -DFEATURE_gssapi=OFF \

@@ -2,9 +2,8 @@
 
 #include "answer_store.h"
 #include "event_loop.h"
-#include "request_log.h"
-
 #include "platform.h"
+#include "request_log.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -78,8 +77,8 @@ NativeSocket ListenOn(const std::string& host, int port, int backlog) {
 #if defined(_WIN32)
         // Exclusive: on Windows SO_REUSEADDR would let a second server take the port.
         const NativeSocket socket =
-            ::WSASocketW(address->ai_family, address->ai_socktype, address->ai_protocol, nullptr,
-                         0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+            ::WSASocketW(address->ai_family, address->ai_socktype, address->ai_protocol, nullptr, 0,
+                         WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
         if (socket == NoSocket) {
             continue;
         }

@@ -18,9 +18,9 @@ std::int64_t NowNs();
 
 struct FileStatus {
     std::uint64_t Size = 0;
-    std::uint64_t Inode = 0;       // the file's identity: a replaced file has a new one
-    std::int64_t ModifiedNs = 0;   // last change of the contents
-    std::int64_t ChangedNs = 0;    // last change of contents or attributes
+    std::uint64_t Inode = 0;     // the file's identity: a replaced file has a new one
+    std::int64_t ModifiedNs = 0; // last change of the contents
+    std::int64_t ChangedNs = 0;  // last change of contents or attributes
 };
 
 // Follows links; none when the file cannot be looked at.

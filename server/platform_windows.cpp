@@ -1,9 +1,8 @@
 #include "platform.h"
 
-#include <windows.h>
-
 #include <string>
 #include <system_error>
+#include <windows.h>
 
 namespace vrk::platform {
 
@@ -40,10 +39,9 @@ std::int64_t NowNs() {
 
 std::optional<FileStatus> StatFile(const std::filesystem::path& file) {
     // Opened without taking the file from writers or from its replacement by a rename.
-    const HANDLE handle =
-        ::CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = ::CreateFileW(
+        file.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return std::nullopt;
     }

@@ -231,9 +231,9 @@ LoadWebFolder(const std::filesystem::path& webFolder) {
         if (!bytes) {
             continue;
         }
-        files.emplace(name, MakeWebResource(std::move(*bytes), contentType,
-                                            status->ModifiedNs / 1'000'000'000,
-                                            PictureCacheControl));
+        files.emplace(name,
+                      MakeWebResource(std::move(*bytes), contentType,
+                                      status->ModifiedNs / 1'000'000'000, PictureCacheControl));
         if (files.size() == MaxWebFiles) {
             break;
         }

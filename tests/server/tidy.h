@@ -6,11 +6,10 @@
 
 #include "server/server_test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <string_view>
 #if !defined(_WIN32)

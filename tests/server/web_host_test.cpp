@@ -185,7 +185,14 @@ TEST_F(WebHost, WebFolderFilesAreServedWithValidators) {
     WriteFile(web / ".hidden" / "x.gif", "GIF89a-hidden");
     WriteFile(web / "i" / ".x.gif", "GIF89a-hidden");
     std::filesystem::create_directories(web / "i");
-    std::filesystem::create_symlink(test::ShippedDataFolder() / "news.txt", web / "i" / "l.txt");
+    // Links are not served. Windows lets only privileged users make one; without it the
+    // name is simply missing there.
+    std::error_code linkError;
+    std::filesystem::create_symlink(test::ShippedDataFolder() / "news.txt", web / "i" / "l.txt",
+                                    linkError);
+#if !defined(_WIN32)
+    ASSERT_FALSE(linkError) << linkError.message();
+#endif
     const Answers answers = LoadAnswers(test::ShippedDataFolder(), web);
 
     struct Case {

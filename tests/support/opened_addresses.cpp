@@ -10,7 +10,7 @@ namespace {
 const QStringList Schemes = {QStringLiteral("http"),   QStringLiteral("https"),
                              QStringLiteral("mailto"), QStringLiteral("file"),
                              QStringLiteral("smb"),    QStringLiteral("javascript")};
-}
+} // namespace
 
 OpenedAddresses::OpenedAddresses() {
     for (const QString& scheme : Schemes) {

@@ -15,9 +15,8 @@ namespace {
 // repairs, it must not turn an address into another scheme.
 bool ParsedSchemeIsOpenable(const QUrl& url) {
     const QString scheme = url.scheme();
-    return url.isValid() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-            scheme == QLatin1String("mailto"));
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                             scheme == QLatin1String("mailto"));
 }
 
 } // namespace

@@ -1,12 +1,10 @@
 // Which addresses the program hands to the desktop: web addresses, and the support mail
 // address only; never what a server or a data file could use to start a program.
 
+#include "core/season/cp1252.h"
 #include "core/support/openable_address.h"
 
-#include "core/season/cp1252.h"
-
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -5,9 +5,9 @@
 #include "core/net/page_fetcher.h"
 #include "core/net/protocol.h"
 #include "core/net/version_history.h"
+#include "core/support/openable_address.h"
 #include "core/support/product.h"
 #include "desktop/net/history_window.h"
-#include "core/support/openable_address.h"
 #include "desktop/net/update_window.h"
 #include "desktop/support/qt_text.h"
 #include "desktop/support/twips.h"
@@ -206,10 +206,9 @@ TEST_F(UpdateWindowTest, DownloadOpensTheAddressTheServerNames) {
 TEST_F(UpdateWindowTest, DownloadAddressesThatAreNoWebAddressesAreRefused) {
     // Absolute addresses stay as the server sent them, so none of these may reach the
     // desktop: the shell would run the program or open the local file they name.
-    for (const std::string body : {"file:///C:/Windows/System32/calc.exe",
-                                   "file:///usr/share/applications/xterm.desktop",
-                                   "javascript:alert(1)", "smb://192.0.2.9/share/setup.exe",
-                                   "mailto:someone@example.net"}) {
+    for (const std::string body :
+         {"file:///C:/Windows/System32/calc.exe", "file:///usr/share/applications/xterm.desktop",
+          "javascript:alert(1)", "smb://192.0.2.9/share/setup.exe", "mailto:someone@example.net"}) {
         SCOPED_TRACE(body);
         frmUpdate& w = Load("2.6.0");
         fetcher.Bodies[std::string(DownloadLinkPath)] = body;
