@@ -111,8 +111,9 @@ void frmMain::CreateFrame() {
     imgTeamLogo->SetHandCursor(true);
     imgTeamLogo->setGeometry(TwipsRect(120, 0, 8535, 660));
     imgTeamLogo->lower();
-    connect(imgTeamLogo, &PaintedPicture::clicked, this, [] {
-        OpenAddress(FanClubAddress(BuiltDeployment(), QtPageFetcher::ConfiguredServerAddress()), messages_);
+    connect(imgTeamLogo, &PaintedPicture::clicked, this, [this] {
+        OpenAddress(FanClubAddress(BuiltDeployment(), QtPageFetcher::ConfiguredServerAddress()),
+                    messages_);
     });
     // The banner's words are labels of their own.
     HideFromScreenReaders({imgTeamLogo});
@@ -204,8 +205,9 @@ void frmMain::CreateFrame() {
         connect(cmdDownloadDays[i], &QPushButton::clicked, this,
                 [this, index] { cmdDownloadDays_Click(index); });
     }
-    connect(cmdReportBug, &QPushButton::clicked, this,
-            [this] { OpenAddress(ReportPageAddress(QtPageFetcher::ConfiguredServerAddress()), messages_); });
+    connect(cmdReportBug, &QPushButton::clicked, this, [this] {
+        OpenAddress(ReportPageAddress(QtPageFetcher::ConfiguredServerAddress()), messages_);
+    });
 
     shpBackgroundTop = new QWidget(this);
     shpBackgroundTop->setObjectName(QStringLiteral("shpBackgroundTop"));
