@@ -28,10 +28,13 @@ inline constexpr std::string_view UnsupportedText = "Unsupported variant type.";
 inline constexpr std::string_view InvalidOpText = "Invalid operation at current state";
 
 // Winsock numbers the class reports most often.
+inline constexpr int sckInterrupted = 10004;
 inline constexpr int sckWouldBlock = 10035;
 inline constexpr int sckMsgTooBig = 10040;
 inline constexpr int sckAddressFamilyNotSupported = 10047;
 inline constexpr int sckAddressNotAvailable = 10049;
+inline constexpr int sckConnectionAborted = 10053;
+inline constexpr int sckConnectionReset = 10054;
 inline constexpr int sckConnectionRefused = 10061;
 inline constexpr int sckHostNotFound = 11001;
 inline constexpr int sckHostNotFoundTryAgain = 11002;

@@ -1,5 +1,6 @@
 #include "desktop/net/winsock.h"
 
+#include "desktop/net/socket_calls.h"
 #include "desktop/support/qt_text.h"
 
 #include <QHostAddress>
@@ -7,15 +8,10 @@
 #include <QMessageBox>
 #include <QNetworkInterface>
 #include <QSocketNotifier>
+#include <QtEndian>
 #include <algorithm>
-#include <arpa/inet.h>
-#include <cerrno>
 #include <limits>
 #include <memory>
-#include <netinet/in.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace vrk {
@@ -25,8 +21,8 @@ namespace {
 
 struct Module {
     int usageCount = 0;
-    std::map<int, clsWinsock*> sockets; // socket -> owning object
-    std::map<int, clsWinsock*> accepts; // socket -> temporary object holding it
+    std::map<sockets::NativeSocket, clsWinsock*> sockets; // socket -> owning object
+    std::map<sockets::NativeSocket, clsWinsock*> accepts; // socket -> temporary object holding it
 };
 
 Module& TheModule() {
@@ -42,19 +38,19 @@ void FinalizeProcesses() {
     --TheModule().usageCount;
 }
 
-void RegisterSocket(int socket, clsWinsock* object) {
+void RegisterSocket(sockets::NativeSocket socket, clsWinsock* object) {
     TheModule().sockets[socket] = object;
 }
 
-void UnregisterSocket(int socket) {
+void UnregisterSocket(sockets::NativeSocket socket) {
     TheModule().sockets.erase(socket);
 }
 
-void AddAccept(int socket, clsWinsock* object) {
+void AddAccept(sockets::NativeSocket socket, clsWinsock* object) {
     TheModule().accepts[socket] = object;
 }
 
-clsWinsock* TakeAccept(int socket) {
+clsWinsock* TakeAccept(sockets::NativeSocket socket) {
     const auto entry = TheModule().accepts.find(socket);
     if (entry == TheModule().accepts.end()) {
         return nullptr;
@@ -64,7 +60,7 @@ clsWinsock* TakeAccept(int socket) {
     return object;
 }
 
-void RemoveAccept(int socket) {
+void RemoveAccept(sockets::NativeSocket socket) {
     TheModule().accepts.erase(socket);
 }
 
@@ -75,11 +71,11 @@ int ObjectCount() {
 }
 
 bool IsSocketRegistered(int socket) {
-    return TheModule().sockets.contains(socket);
+    return TheModule().sockets.contains(sockets::SocketFromNumber(socket));
 }
 
 bool IsAcceptPending(int socket) {
-    return TheModule().accepts.contains(socket);
+    return TheModule().accepts.contains(sockets::SocketFromNumber(socket));
 }
 
 } // namespace basWinsock
@@ -111,31 +107,15 @@ bool IsPortNumber(std::int32_t port) {
 
 // The address of a dotted text "a.b.c.d", in network byte order.
 std::optional<std::uint32_t> ParseDotted(const std::string& text) {
-    in_addr address{};
-    if (::inet_pton(AF_INET, text.c_str(), &address) != 1) {
-        return std::nullopt;
-    }
-    return address.s_addr;
+    return sockets::ParseIPv4(text);
 }
 
 std::string Dotted(std::uint32_t networkOrder) {
-    in_addr address{};
-    address.s_addr = networkOrder;
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &address, text, sizeof text);
-    return text;
+    return sockets::FormatIPv4(networkOrder);
 }
 
-sockaddr_in MakeAddress(std::uint32_t networkOrder, std::int32_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = networkOrder;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    return address;
-}
-
-sockaddr* AsSockaddr(sockaddr_in& address) {
-    return reinterpret_cast<sockaddr*>(&address);
+sockets::Endpoint MakeAddress(std::uint32_t networkOrder, std::int32_t port) {
+    return sockets::Endpoint{networkOrder, static_cast<std::uint16_t>(port)};
 }
 
 // The first IPv4 address of a resolved host.
@@ -144,7 +124,7 @@ std::optional<std::uint32_t> FirstIPv4(const QHostInfo& info) {
         bool isIPv4 = false;
         const quint32 value = address.toIPv4Address(&isIPv4);
         if (isIPv4) {
-            return htonl(value);
+            return qToBigEndian(value);
         }
     }
     return std::nullopt;
@@ -154,17 +134,8 @@ int ResolverError(QHostInfo::HostInfoError error) {
     return error == QHostInfo::HostNotFound ? sckHostNotFound : sckHostNotFoundTryAgain;
 }
 
-// Bytes of one IPv4 datagram or of the TCP stream waiting in the socket.
-int BytesWaiting(int socket) {
-    int waiting = 0;
-    if (::ioctl(socket, FIONREAD, &waiting) != 0) {
-        return 0;
-    }
-    return waiting;
-}
-
-bool WouldBlock(int errnoValue) {
-    return errnoValue == EAGAIN || errnoValue == EWOULDBLOCK;
+bool HasSocket(sockets::NativeSocket socket) {
+    return socket != sockets::InvalidSocket;
 }
 
 // The computer's first address: the first IPv4 address of an interface other than
@@ -224,7 +195,7 @@ clsWinsock::~clsWinsock() {
         QHostInfo::abortHostLookup(lookup);
     }
     pendingResolutions_.clear();
-    if (socket_ >= 0) {
+    if (HasSocket(socket_)) {
         DestroySocket();
     }
     basWinsock::FinalizeProcesses();
@@ -290,19 +261,19 @@ std::int32_t clsWinsock::BytesReceived() const {
     if (protocol_ == sckTCPProtocol) {
         return ToInt32(recvBuffer_.size());
     }
-    return socket_ >= 0 ? BytesWaiting(socket_) : 0;
+    return HasSocket(socket_) ? sockets::NextDatagramSize(socket_) : 0;
 }
 
 // ---- the socket
 
 bool clsWinsock::SocketExists() {
-    if (socket_ >= 0) {
+    if (HasSocket(socket_)) {
         return true;
     }
-    const int type = protocol_ == sckUDPProtocol ? SOCK_DGRAM : SOCK_STREAM;
-    const int created = ::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (created < 0) {
-        throw WinsockError::FromCode(WinsockErrorFromErrno(errno), Source("SocketExists"));
+    const sockets::NativeSocket created = sockets::CreateSocket(
+        protocol_ == sckUDPProtocol ? sockets::SocketKind::Datagram : sockets::SocketKind::Stream);
+    if (!HasSocket(created)) {
+        throw WinsockError::FromCode(sockets::LastError(), Source("SocketExists"));
     }
     socket_ = created;
     ++generation_;
@@ -319,33 +290,32 @@ bool clsWinsock::SocketExists() {
 
 void clsWinsock::ProcessOptions() {
     const auto fail = [] {
-        throw WinsockError::FromCode(WinsockErrorFromErrno(errno), Source("ProcessOptions"));
+        throw WinsockError::FromCode(sockets::LastError(), Source("ProcessOptions"));
     };
     if (protocol_ == sckUDPProtocol) {
-        const int on = 1;
-        if (::setsockopt(socket_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
+        if (!sockets::EnableBroadcast(socket_)) {
             fail();
         }
         recvChunkSize_ = MaxDatagramSize;
         sendChunkSize_ = MaxDatagramSize;
         return;
     }
-    int size = 0;
-    socklen_t length = sizeof size;
-    if (::getsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &size, &length) != 0) {
+    const std::optional<int> receiveSize = sockets::ReceiveBufferSize(socket_);
+    if (!receiveSize) {
         fail();
     }
-    recvChunkSize_ = std::max(size, 1);
-    length = sizeof size;
-    if (::getsockopt(socket_, SOL_SOCKET, SO_SNDBUF, &size, &length) != 0) {
+    recvChunkSize_ = std::max(*receiveSize, 1);
+    const std::optional<int> sendSize = sockets::SendBufferSize(socket_);
+    if (!sendSize) {
         fail();
     }
-    sendChunkSize_ = std::max(size, 1);
+    sendChunkSize_ = std::max(*sendSize, 1);
 }
 
 void clsWinsock::WatchSocket() {
-    readNotifier_ = new QSocketNotifier(socket_, QSocketNotifier::Read, this);
-    writeNotifier_ = new QSocketNotifier(socket_, QSocketNotifier::Write, this);
+    const auto watched = static_cast<qintptr>(socket_);
+    readNotifier_ = new QSocketNotifier(watched, QSocketNotifier::Read, this);
+    writeNotifier_ = new QSocketNotifier(watched, QSocketNotifier::Write, this);
     connect(readNotifier_, &QSocketNotifier::activated, this, &clsWinsock::OnReadable);
     connect(writeNotifier_, &QSocketNotifier::activated, this, &clsWinsock::OnWritable);
     UpdateNotifiers();
@@ -355,7 +325,7 @@ void clsWinsock::WatchSocket() {
 // and a connected TCP socket for data, a connecting one for the outcome, a connected
 // one with unsent bytes for room to send. Nothing while the socket's event runs.
 void clsWinsock::UpdateNotifiers() {
-    if (socket_ < 0 || readNotifier_ == nullptr) {
+    if (!HasSocket(socket_) || readNotifier_ == nullptr) {
         return;
     }
     bool read = false;
@@ -397,12 +367,10 @@ void clsWinsock::DestroySocket() {
             *notifier = nullptr;
         }
     }
-    if (socket_ >= 0) {
+    if (HasSocket(socket_)) {
         basWinsock::UnregisterSocket(socket_);
-        // The descriptor is released even when close reports an error, so there is
-        // nothing left to undo.
-        ::close(socket_);
-        socket_ = -1;
+        sockets::CloseSocket(socket_);
+        socket_ = sockets::InvalidSocket;
     }
     ++generation_;
 }
@@ -421,11 +389,9 @@ void clsWinsock::ClearConnection() {
 }
 
 void clsWinsock::ReadBoundAddress() {
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    if (::getsockname(socket_, AsSockaddr(local), &length) == 0) {
-        boundLocalPort_ = ntohs(local.sin_port);
-        boundLocalAddress_ = Dotted(local.sin_addr.s_addr);
+    if (const std::optional<sockets::Endpoint> local = sockets::LocalEndpoint(socket_)) {
+        boundLocalPort_ = local->port;
+        boundLocalAddress_ = Dotted(local->address);
     }
 }
 
@@ -441,7 +407,7 @@ void clsWinsock::BindInternal(std::optional<std::int32_t> localPort,
     // Without an address the socket takes every address of the computer: bound to one,
     // it would miss datagrams and connections that come in over any other, loopback
     // included, and its connections could only leave over that one.
-    std::uint32_t address = htonl(INADDR_ANY);
+    std::uint32_t address = sockets::AnyAddress;
     if (localIP && !localIP->empty()) {
         const std::optional<std::uint32_t> parsed = ParseDotted(*localIP);
         if (!parsed) {
@@ -449,9 +415,8 @@ void clsWinsock::BindInternal(std::optional<std::int32_t> localPort,
         }
         address = *parsed;
     }
-    sockaddr_in local = MakeAddress(address, port);
-    if (::bind(socket_, AsSockaddr(local), sizeof local) != 0) {
-        throw WinsockError::FromCode(WinsockErrorFromErrno(errno), Source("BindInternal"));
+    if (!sockets::Bind(socket_, MakeAddress(address, port))) {
+        throw WinsockError::FromCode(sockets::LastError(), Source("BindInternal"));
     }
     ReadBoundAddress();
 }
@@ -475,7 +440,7 @@ void clsWinsock::Connect(std::optional<std::string> remoteHost,
     if (remotePort) {
         remotePort_ = *remotePort;
     }
-    const bool created = socket_ < 0;
+    const bool created = !HasSocket(socket_);
     try {
         SocketExists();
         if (protocol_ == sckUDPProtocol) {
@@ -552,11 +517,10 @@ void clsWinsock::ConnectToIP(std::optional<std::uint32_t> address, int error, bo
         }
     }
     SetState(sckConnecting);
-    sockaddr_in remote = MakeAddress(*address, remotePort_);
-    if (::connect(socket_, AsSockaddr(remote), sizeof remote) == 0 || errno == EINPROGRESS) {
+    if (sockets::StartConnect(socket_, MakeAddress(*address, remotePort_))) {
         return; // the write notifier reports the outcome
     }
-    const int code = WinsockErrorFromErrno(errno);
+    const int code = sockets::LastError();
     if (code == sckAddressNotAvailable && fromCaller) {
         throw WinsockError::FromCode(code, Source("ConnectToIP"));
     }
@@ -567,12 +531,12 @@ void clsWinsock::Listen() {
     if (state_ != sckClosed && state_ != sckOpen) {
         throw WinsockError(sckInvalidOp, InvalidOpText, Source("Listen"));
     }
-    const bool created = socket_ < 0;
+    const bool created = !HasSocket(socket_);
     try {
         SocketExists();
         BindInternal(requestedLocalPort_, std::nullopt);
-        if (::listen(socket_, 5) != 0) {
-            throw WinsockError::FromCode(WinsockErrorFromErrno(errno), Source("Listen"));
+        if (!sockets::Listen(socket_, 5)) {
+            throw WinsockError::FromCode(sockets::LastError(), Source("Listen"));
         }
     } catch (const WinsockError&) {
         if (created) {
@@ -589,7 +553,7 @@ void clsWinsock::Bind(std::optional<std::int32_t> localPort, std::optional<std::
     if (state_ != sckClosed) {
         throw WinsockError(sckInvalidOp, InvalidOpText, Source("Bind"));
     }
-    const bool created = socket_ < 0;
+    const bool created = !HasSocket(socket_);
     try {
         SocketExists();
         BindInternal(localPort, std::move(localIP));
@@ -612,11 +576,12 @@ void clsWinsock::Accept(std::int32_t requestID) {
     if (!basWinsock::IsAcceptPending(requestID)) {
         throw WinsockError(sckBadState, BadStateText, Source("Accept"));
     }
-    if (socket_ >= 0) {
+    const sockets::NativeSocket incoming = sockets::SocketFromNumber(requestID);
+    if (HasSocket(socket_)) {
         DestroySocket();
     }
     ClearConnection();
-    clsWinsock* temporary = basWinsock::TakeAccept(requestID);
+    clsWinsock* temporary = basWinsock::TakeAccept(incoming);
     std::string received;
     std::int32_t temporaryState = sckConnected;
     protocol_ = sckTCPProtocol;
@@ -624,18 +589,16 @@ void clsWinsock::Accept(std::int32_t requestID) {
     ++generation_;
     try {
         ProcessOptions();
-        sockaddr_in local{};
-        sockaddr_in peer{};
-        socklen_t localLength = sizeof local;
-        socklen_t peerLength = sizeof peer;
-        if (::getsockname(socket_, AsSockaddr(local), &localLength) != 0 ||
-            ::getpeername(socket_, AsSockaddr(peer), &peerLength) != 0) {
-            throw WinsockError::FromCode(WinsockErrorFromErrno(errno), Source("Accept"));
+        const std::optional<sockets::Endpoint> local = sockets::LocalEndpoint(socket_);
+        const std::optional<sockets::Endpoint> peer =
+            local ? sockets::PeerEndpoint(socket_) : std::nullopt;
+        if (!peer) {
+            throw WinsockError::FromCode(sockets::LastError(), Source("Accept"));
         }
-        boundLocalPort_ = ntohs(local.sin_port);
-        boundLocalAddress_ = Dotted(local.sin_addr.s_addr);
-        remotePort_ = ntohs(peer.sin_port);
-        remoteHostIP_ = Dotted(peer.sin_addr.s_addr);
+        boundLocalPort_ = local->port;
+        boundLocalAddress_ = Dotted(local->address);
+        remotePort_ = peer->port;
+        remoteHostIP_ = Dotted(peer->address);
     } catch (const WinsockError&) {
         DestroySocket();
         ClearConnection();
@@ -660,30 +623,28 @@ void clsWinsock::Accept(std::int32_t requestID) {
     }
 }
 
-void clsWinsock::HoldIncoming(int socket) {
+void clsWinsock::HoldIncoming(sockets::NativeSocket socket) {
     protocol_ = sckTCPProtocol;
     socket_ = socket;
     ++generation_;
     ProcessOptions();
     ReadBoundAddress();
-    sockaddr_in peer{};
-    socklen_t length = sizeof peer;
-    if (::getpeername(socket_, AsSockaddr(peer), &length) == 0) {
-        remotePort_ = ntohs(peer.sin_port);
-        remoteHostIP_ = Dotted(peer.sin_addr.s_addr);
+    if (const std::optional<sockets::Endpoint> peer = sockets::PeerEndpoint(socket_)) {
+        remotePort_ = peer->port;
+        remoteHostIP_ = Dotted(peer->address);
     }
     basWinsock::RegisterSocket(socket_, this);
     SetState(sckConnected);
     WatchSocket();
 }
 
-int clsWinsock::ReleaseIncoming(std::string& received, std::int32_t& state) {
-    const int socket = socket_;
+sockets::NativeSocket clsWinsock::ReleaseIncoming(std::string& received, std::int32_t& state) {
+    const sockets::NativeSocket socket = socket_;
     received = std::move(recvBuffer_);
     state = state_;
     // Gives the socket away without closing it.
     basWinsock::UnregisterSocket(socket);
-    socket_ = -1;
+    socket_ = sockets::InvalidSocket;
     DestroySocket();
     ClearConnection();
     SetState(sckClosed);
@@ -703,7 +664,7 @@ void clsWinsock::SendData(const SocketData& data) {
         throw WinsockError(sckUnsupported, UnsupportedText, Source("SendData"));
     }
     if (protocol_ == sckUDPProtocol) {
-        const bool created = socket_ < 0;
+        const bool created = !HasSocket(socket_);
         try {
             SocketExists();
             BindInternal(requestedLocalPort_, std::nullopt);
@@ -743,7 +704,7 @@ void clsWinsock::SendBufferedData() {
     while (!sendBuffer_.empty()) {
         const std::size_t chunk =
             std::min(sendBuffer_.size(), static_cast<std::size_t>(std::max(sendChunkSize_, 1)));
-        const ssize_t sent = ::send(socket_, sendBuffer_.data(), chunk, MSG_NOSIGNAL);
+        const std::ptrdiff_t sent = sockets::Send(socket_, sendBuffer_.data(), chunk);
         if (sent >= 0) {
             bytesSent_ += sent;
             sendBuffer_.erase(0, static_cast<std::size_t>(sent));
@@ -764,12 +725,12 @@ void clsWinsock::SendBufferedData() {
             }
             continue;
         }
-        const int failure = errno;
-        if (failure == EINTR) {
+        const int failure = sockets::LastError();
+        if (failure == sckInterrupted) {
             continue;
         }
         sending_ = false;
-        if (WouldBlock(failure)) {
+        if (failure == sckWouldBlock) {
             writeBlocked_ = true;
             UpdateNotifiers();
             if (sentThisPass) {
@@ -777,7 +738,7 @@ void clsWinsock::SendBufferedData() {
             }
             return;
         }
-        RaiseErrorFromErrno(failure, Source("SendBufferedData"));
+        RaiseSocketError(failure, Source("SendBufferedData"));
         return;
     }
     sending_ = false;
@@ -801,10 +762,9 @@ void clsWinsock::SendBufferedDataUDP() {
                                          Source("SendBufferedDataUDP"));
         }
     }
-    sockaddr_in remote = MakeAddress(*address, remotePort_);
-    if (::sendto(socket_, datagram.data(), datagram.size(), MSG_NOSIGNAL, AsSockaddr(remote),
-                 sizeof remote) < 0) {
-        RaiseErrorFromErrno(errno, Source("SendBufferedDataUDP"));
+    if (sockets::SendTo(socket_, datagram.data(), datagram.size(),
+                        MakeAddress(*address, remotePort_)) < 0) {
+        RaiseSocketError(sockets::LastError(), Source("SendBufferedDataUDP"));
     }
 }
 
@@ -828,7 +788,7 @@ bool clsWinsock::RecvData(SocketData& data, std::optional<VarType> varType,
             throw WinsockError(sckBadState, BadStateText, Source(member));
         }
     } else {
-        waiting = state_ == sckOpen ? BytesWaiting(socket_) : 0;
+        waiting = state_ == sckOpen ? sockets::NextDatagramSize(socket_) : 0;
         if (waiting <= 0) {
             throw WinsockError(sckBadState, BadStateText, Source(member));
         }
@@ -848,31 +808,24 @@ bool clsWinsock::RecvData(SocketData& data, std::optional<VarType> varType,
         return true;
     }
     std::string bytes(*length, '\0');
-    sockaddr_in sender{};
-    socklen_t senderLength = sizeof sender;
-    // MSG_TRUNC returns the datagram's whole length, so a longer one shows.
-    const ssize_t received =
-        ::recvfrom(socket_, bytes.data(), bytes.size(), MSG_TRUNC | (peek ? MSG_PEEK : 0),
-                   AsSockaddr(sender), &senderLength);
-    if (received < 0) {
-        throw WinsockError::FromCode(WinsockErrorFromErrno(errno), Source("RecvData"));
+    const std::optional<sockets::Datagram> received =
+        sockets::ReceiveFrom(socket_, bytes.data(), bytes.size(), peek);
+    if (!received) {
+        throw WinsockError::FromCode(sockets::LastError(), Source("RecvData"));
     }
     if (!peek) {
         datagramTaken_ = true;
     }
-    remotePort_ = ntohs(sender.sin_port);
-    remoteHostIP_ = Dotted(sender.sin_addr.s_addr);
+    remotePort_ = received->sender.port;
+    remoteHostIP_ = Dotted(received->sender.address);
     remoteHost_.clear();
-    const auto datagramLength = static_cast<std::size_t>(received);
-    if (datagramLength < bytes.size()) {
-        bytes.resize(datagramLength);
-    }
+    bytes.resize(received->length);
     SocketData value = BytesToData(type, bytes);
     if (std::holds_alternative<std::monostate>(value)) {
         return false;
     }
     data = std::move(value);
-    if (datagramLength > *length) {
+    if (received->truncated) {
         throw WinsockError::FromCode(sckMsgTooBig, Source("RecvData"));
     }
     return true;
@@ -885,7 +838,7 @@ void clsWinsock::CloseSck() {
     pendingResolutions_.clear();
     // Also without a socket (a failed creation leaves State 9), so the object can
     // always be used again.
-    if (socket_ >= 0) {
+    if (HasSocket(socket_)) {
         DestroySocket();
     }
     ClearConnection();
@@ -924,16 +877,16 @@ void clsWinsock::OnWritable() {
 }
 
 void clsWinsock::AcceptConnection() {
-    sockaddr_in peer{};
-    socklen_t length = sizeof peer;
-    const int incoming =
-        ::accept4(socket_, AsSockaddr(peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (incoming < 0) {
-        const int failure = errno;
-        if (WouldBlock(failure) || failure == EINTR || failure == ECONNABORTED) {
+    sockets::Endpoint peer;
+    const sockets::NativeSocket incoming = sockets::Accept(socket_, peer);
+    if (!HasSocket(incoming)) {
+        const int failure = sockets::LastError();
+        // Gone before it was taken: Windows says reset where other systems say aborted.
+        if (failure == sckWouldBlock || failure == sckInterrupted ||
+            failure == sckConnectionAborted || failure == sckConnectionReset) {
             return;
         }
-        RaiseErrorFromErrno(failure, Source("PostSocket"));
+        RaiseSocketError(failure, Source("PostSocket"));
         return;
     }
     // Not a child of this object: a handler may delete the listener during the event.
@@ -949,11 +902,11 @@ void clsWinsock::AcceptConnection() {
     const std::string savedHost = remoteHost_;
     const std::int32_t savedPort = remotePort_;
     const std::string savedHostIP = remoteHostIP_;
-    remotePort_ = ntohs(peer.sin_port);
-    remoteHostIP_ = Dotted(peer.sin_addr.s_addr);
+    remotePort_ = peer.port;
+    remoteHostIP_ = Dotted(peer.address);
     remoteHost_ = remoteHostIP_;
     const QPointer<clsWinsock> self(this);
-    emit ConnectionRequestEvent(incoming);
+    emit ConnectionRequestEvent(sockets::SocketNumber(incoming));
     if (self && state_ == sckListening) {
         remoteHost_ = savedHost;
         remotePort_ = savedPort;
@@ -964,23 +917,17 @@ void clsWinsock::AcceptConnection() {
 }
 
 void clsWinsock::FinishConnect() {
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (::getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        RaiseErrorFromErrno(error, Source("PostSocket"));
+    if (const int error = sockets::PendingError(socket_); error != 0) {
+        RaiseSocketError(error, Source("PostSocket"));
         return;
     }
-    sockaddr_in peer{};
-    length = sizeof peer;
-    if (::getpeername(socket_, AsSockaddr(peer), &length) != 0) {
-        RaiseErrorFromErrno(errno, Source("PostSocket"));
+    const std::optional<sockets::Endpoint> peer = sockets::PeerEndpoint(socket_);
+    if (!peer) {
+        RaiseSocketError(sockets::LastError(), Source("PostSocket"));
         return;
     }
-    remotePort_ = ntohs(peer.sin_port);
-    remoteHostIP_ = Dotted(peer.sin_addr.s_addr);
+    remotePort_ = peer->port;
+    remoteHostIP_ = Dotted(peer->address);
     ReadBoundAddress();
     SetState(sckConnected);
     emit ConnectEvent();
@@ -989,7 +936,7 @@ void clsWinsock::FinishConnect() {
 void clsWinsock::RecvDataToBuffer() {
     const auto size = static_cast<std::size_t>(std::max(recvChunkSize_, 1));
     std::vector<char>& chunk = ReceiveChunk(size);
-    const ssize_t received = ::recv(socket_, chunk.data(), size, 0);
+    const std::ptrdiff_t received = sockets::Receive(socket_, chunk.data(), size);
     if (received > 0) {
         recvBuffer_.append(chunk.data(), static_cast<std::size_t>(received));
         emit DataArrivalEvent(ToInt32(recvBuffer_.size()));
@@ -1000,15 +947,15 @@ void clsWinsock::RecvDataToBuffer() {
         emit CloseSckEvent();
         return;
     }
-    const int failure = errno;
-    if (WouldBlock(failure) || failure == EINTR) {
+    const int failure = sockets::LastError();
+    if (failure == sckWouldBlock || failure == sckInterrupted) {
         return;
     }
-    RaiseErrorFromErrno(failure, Source("RecvDataToBuffer"));
+    RaiseSocketError(failure, Source("RecvDataToBuffer"));
 }
 
 void clsWinsock::UdpDataArrival() {
-    const int waiting = BytesWaiting(socket_);
+    const int waiting = sockets::NextDatagramSize(socket_);
     datagramTaken_ = false;
     const QPointer<clsWinsock> self(this);
     const std::uint64_t generation = generation_;
@@ -1023,12 +970,11 @@ void clsWinsock::UdpDataArrival() {
     // for its own notification.
     if (!datagramTaken_ && state_ == sckOpen) {
         char byte = 0;
-        [[maybe_unused]] const ssize_t dropped = ::recv(socket_, &byte, 1, 0);
+        [[maybe_unused]] const std::ptrdiff_t dropped = sockets::Receive(socket_, &byte, 1);
     }
 }
 
-void clsWinsock::RaiseErrorFromErrno(int errnoValue, std::string_view source) {
-    const int code = WinsockErrorFromErrno(errnoValue);
+void clsWinsock::RaiseSocketError(int code, std::string_view source) {
     RaiseError(code, GetErrorDescription(code), source);
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/net/winsock_data.h"
 #include "core/net/winsock_errors.h"
+#include "desktop/net/socket_calls.h"
 
 #include <QObject>
 #include <QPointer>
@@ -69,7 +70,7 @@ public:
     std::int32_t BytesReceived() const;
 
     // -1 when there is none.
-    std::int32_t SocketHandle() const { return socket_; }
+    std::int32_t SocketHandle() const { return sockets::SocketNumber(socket_); }
 
     void Connect(std::optional<std::string> remoteHost = std::nullopt,
                  std::optional<std::int32_t> remotePort = std::nullopt);
@@ -135,14 +136,15 @@ private:
 
     // State 9 and the Error event; a handler may delete the object.
     void RaiseError(int number, std::string_view description, std::string_view source);
-    void RaiseErrorFromErrno(int errnoValue, std::string_view source);
+    // RaiseError with a Winsock number and its text.
+    void RaiseSocketError(int code, std::string_view source);
 
     // The incoming connection of a listening object, held by a temporary object until
     // Accept takes it over or the event ends.
-    void HoldIncoming(int socket);
-    int ReleaseIncoming(std::string& received, std::int32_t& state);
+    void HoldIncoming(sockets::NativeSocket socket);
+    sockets::NativeSocket ReleaseIncoming(std::string& received, std::int32_t& state);
 
-    int socket_ = -1;
+    sockets::NativeSocket socket_ = sockets::InvalidSocket;
     std::int32_t state_ = sckClosed;
     std::int32_t protocol_ = sckTCPProtocol;
     std::string tag_;

@@ -1,8 +1,10 @@
 #include "desktop/support/qt_settings_store.h"
 
 #include "core/support/messages.h"
+#include "core/support/settings_location.h"
 #include "desktop/support/qt_text.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -61,12 +63,25 @@ std::optional<std::string> ReadValueFile(const QString& path) {
 
 // The store holds the proxy password (scrambled, not encrypted): its files are for their
 // owner's eyes only, and a store left readable by others is narrowed at its next write.
+// Not on Windows: there the store lies in the user's profile, whose access list already
+// admits only the user, the system and the administrators, and every file inherits it.
+// Qt's permission bits would replace that list with one of its own making, and the
+// replacing writes of QSaveFile and QSettings make new files that inherit the folder's
+// list again, so a narrowed list would not even survive the next save.
+#ifdef Q_OS_WIN
+constexpr bool NarrowsPermissions = false;
+#else
+constexpr bool NarrowsPermissions = true;
+#endif
 constexpr QFile::Permissions PrivateFile = QFile::ReadOwner | QFile::WriteOwner;
 constexpr QFile::Permissions PrivateFolder = PrivateFile | QFile::ExeOwner;
 constexpr QFile::Permissions OthersAccess = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                             QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
 void NarrowToOwner(const QString& path, QFile::Permissions owner) {
+    if (!NarrowsPermissions) {
+        return;
+    }
     const QFileInfo info(path);
     if (info.exists() && (info.permissions() & OthersAccess)) {
         QFile::setPermissions(path, owner);
@@ -77,6 +92,9 @@ void NarrowToOwner(const QString& path, QFile::Permissions owner) {
 // the file it replaces; a file created here first starts private.
 void PrepareIniFile(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!NarrowsPermissions) {
+        return;
+    }
     if (QFileInfo::exists(path)) {
         NarrowToOwner(path, PrivateFile);
         return;
@@ -94,7 +112,24 @@ void PrepareValueFolder(const QString& folder) {
         return;
     }
     QDir().mkpath(info.absolutePath());
-    QDir().mkdir(folder, PrivateFolder);
+    if (NarrowsPermissions) {
+        QDir().mkdir(folder, PrivateFolder);
+    } else {
+        QDir().mkdir(folder);
+    }
+}
+
+// The roaming application data folder itself: Qt's location for it ends in the
+// organisation's and the program's names.
+[[maybe_unused]] QString RoamingFolder() {
+    QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    for (const QString& name :
+         {QCoreApplication::applicationName(), QCoreApplication::organizationName()}) {
+        if (!name.isEmpty() && path.endsWith(QLatin1Char('/') + name)) {
+            path.chop(name.size() + 1);
+        }
+    }
+    return path;
 }
 
 } // namespace
@@ -103,8 +138,16 @@ QtSettingsStore::QtSettingsStore(Messages* messages, QString filePath)
     : messages_(messages), path_(std::move(filePath)) {}
 
 QString QtSettingsStore::DefaultFilePath() {
+    const QString name = QString::fromLatin1(SettingsFileName.data(),
+                                             static_cast<qsizetype>(SettingsFileName.size()));
+#ifdef Q_OS_WIN
+    const std::string folder = WindowsSettingsFolder(qEnvironmentVariable("APPDATA").toStdString(),
+                                                     RoamingFolder().toStdString());
+    return QString::fromStdString(folder) + QLatin1Char('/') + name;
+#else
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/VRK1920.ini");
+           QLatin1Char('/') + name;
+#endif
 }
 
 // A fresh QSettings per call: the store is read on every call (Qt keeps the parsed file
@@ -191,7 +234,8 @@ bool QtSettingsStore::WriteValueFile(const QString& file, SettingsSection sectio
     // Written aside, synced and renamed over the old file by commit().
     QSaveFile out(file);
     const auto size = static_cast<qint64>(value.size());
-    const bool written = out.open(QIODevice::WriteOnly) && out.setPermissions(PrivateFile) &&
+    const bool written = out.open(QIODevice::WriteOnly) &&
+                         (!NarrowsPermissions || out.setPermissions(PrivateFile)) &&
                          out.write(value.data(), size) == size && out.commit();
     if (!written) {
         ReportFailure();

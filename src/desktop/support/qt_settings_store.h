@@ -8,10 +8,11 @@ namespace vrk {
 
 class Messages;
 
-// The settings store: VRK1920.ini in the user's configuration folder, and beside it a
-// folder VRK1920/ that keeps each key of the "Data" section in a file of its own (the
-// stored seasons, some 35 KB each, change with every typed result; in the INI file every
-// save would re-encode all of them). Every write is synced to disk by an atomic replace
+// The settings store: VRK1920.ini in the user's configuration folder (on Windows in
+// %APPDATA%\VRK1920\, see settings_location.h), and beside it a folder VRK1920/ that
+// keeps each key of the "Data" section in a file of its own (the stored seasons, some
+// 35 KB each, change with every typed result; in the INI file every save would re-encode
+// all of them). Every write is synced to disk by an atomic replace
 // of its file, so a process killed mid-write leaves either the old or the new value. A
 // write that fails is reported to the user once per run; the values stay readable for
 // the rest of the run.
