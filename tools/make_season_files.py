@@ -7,7 +7,7 @@ Positions are catalogue positions (0-based) in the program's team lists; the ser
 joins the lines with ";" into the season text of one league.
 
 1. Bundesliga, 2. Bundesliga and 3. Liga come from the openfootball results of
-2019/2020 (public domain, CC0). Regionalliga Nord, Nordost, West and Suedwest come from
+2019/2020 (public domain, CC0). Regionalliga Nord, Nordost, West and Südwest come from
 the gathered fixtures and results (REGIONALLIGA_DIR/liga4.txt .. liga7.txt, already in
 this format, see the SOURCES.md beside them); they are checked against the catalogue
 and written again. Regionalliga Bayern has no public 2019/20 fixture list: it gets a
