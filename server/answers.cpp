@@ -3,6 +3,7 @@
 #include "core/net/protocol.h"
 #include "core/season/cp1252.h"
 #include "core/season/text_coding.h"
+#include "core/support/product.h"
 #include "live_fragments.h"
 #include "pages.h"
 #include "web_resources.h"
@@ -366,7 +367,12 @@ Answers LoadAnswers(const std::filesystem::path& dataFolder, const std::filesyst
         answers.History = MultiLineText(*bytes);
     }
     if (const auto bytes = ReadFileBytes(dataFolder / DownloadFileName)) {
+        // The program opens the answer as it is, so a relative address in the file is
+        // made absolute against the address users reach this server at.
         answers.Download = FirstLineText(*bytes);
+        if (!baseAddress.empty() && !answers.Download->empty()) {
+            answers.Download = ResolveServerAddress(baseAddress, *answers.Download);
+        }
     }
     if (const auto bytes = ReadFileBytes(dataFolder / NewsFileName)) {
         answers.News = ToggleHighBit(FirstLineText(*bytes));

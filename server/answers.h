@@ -79,7 +79,7 @@ struct Answers {
     std::array<std::optional<LeagueAnswer>, LeagueCapacity> Leagues;
     std::optional<std::string> Version;  // plain
     std::optional<std::string> History;  // plain, LF line ends
-    std::optional<std::string> Download; // plain
+    std::optional<std::string> Download; // plain; absolute once the base is known
     std::optional<std::string> News;     // coded
 
     // The web host's pages, UTF-8 HTML built from the data folder: "/", "/?s=report",
@@ -126,7 +126,8 @@ inline constexpr std::string_view DownloadFileName = "download.txt";
 inline constexpr std::string_view NewsFileName = "news.txt";
 
 // All answers of the data folder, with the pictures of the web folder (none when it is
-// empty or missing) and, with the web host's address, the live fragments.
+// empty or missing) and, with the web host's address, the live fragments and the
+// download address made absolute against it.
 Answers LoadAnswers(const std::filesystem::path& dataFolder,
                     const std::filesystem::path& webFolder = {}, std::string_view baseAddress = {});
 

@@ -172,6 +172,48 @@ TEST_F(DataServerProcess, ServesTheSeasonAndNoticesChangedFiles) {
     }
 }
 
+TEST_F(DataServerProcess, NamesTheDownloadAddressAbsolutely) {
+    // The listening address is the base without --base; the shipped file is relative.
+    const std::string listening = "http://127.0.0.1:" + std::to_string(server->Port());
+    const auto client = KeepAliveClient(server->Port());
+    const httplib::Result shipped = client->Get(std::string(DownloadLinkPath));
+    ASSERT_TRUE(shipped);
+    EXPECT_EQ(shipped->status, 200);
+    EXPECT_EQ(shipped->body, DownloadPageAddress(listening));
+    const httplib::Result page = client->Get(shipped->body.substr(listening.size()));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+
+    // An edited file: an absolute address stays as written, a relative one is joined.
+    const struct {
+        const char* File;
+        std::string Answer;
+    } edits[] = {
+        {"https://downloads.example.net/vrk1920/\n", "https://downloads.example.net/vrk1920/"},
+        {"dl/vrk1920.deb\n", listening + "/dl/vrk1920.deb"},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.File);
+        folder.Write("data/download.txt", edit.File);
+        const httplib::Result changed = AskUntil(
+            *client, std::string(DownloadLinkPath),
+            [&](const httplib::Response& response) { return response.body == edit.Answer; });
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(changed->body, edit.Answer);
+    }
+
+    // With --base, the address users reach the server at.
+    folder.Write("data/download.txt", "?s=download\n");
+    ServerProcess behindProxy({"--data", data.string(), "--listen", "127.0.0.1:0", "--base",
+                               "https://vrk1920.example.net/vrk/"},
+                              folder.Path() / "base.log");
+    ASSERT_GT(behindProxy.Port(), 0);
+    const httplib::Result named =
+        KeepAliveClient(behindProxy.Port())->Get(std::string(DownloadLinkPath));
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->body, "https://vrk1920.example.net/vrk/?s=download");
+}
+
 TEST_F(DataServerProcess, HundredConcurrentKeepAliveClients) {
     constexpr int Clients = 100;
     constexpr int RequestsEach = 5;

@@ -91,9 +91,9 @@ TEST_F(WebHost, PagesSayWhatTheyAreFor) {
     const std::vector<Case> cases = {
         {"/",
          AnswerKind::Homepage,
-         {"Versionsgeschichte", "v2.5.0 (10.08.2019)", "CC0", "openfootball",
-          "Saison 2019/2020 komplett", "href=\"?s=download\"", "href=\"?s=report\"",
-          "<html lang=\"de\">", "Südwest"}},
+         {"Versionsgeschichte", "v2.5.0 (10.08.2019)", "CC0", "openfootball", "worldfootball.net",
+          "Regionalliga Bayern ist <strong>erzeugt</strong>", "Saison 2019/2020 komplett",
+          "href=\"?s=download\"", "href=\"?s=report\"", "<html lang=\"de\">", "Südwest"}},
         {"/?s=report",
          AnswerKind::ReportPage,
          {"Fehler melden",
