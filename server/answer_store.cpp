@@ -33,13 +33,14 @@ std::vector<std::filesystem::path> DataFiles(const std::filesystem::path& folder
 AnswerStore::AnswerStore(std::filesystem::path dataFolder, std::filesystem::path webFolder)
     : folder_(std::move(dataFolder)), webFolder_(std::move(webFolder)), checked_(folder_) {
     stamp_ = TakeStamp();
-    const bool unsettled = ReadFolder();
+    const bool unsettled = ReadFolder(true);
     recent_ = unsettled || IsRecent(stamp_);
     current_ = std::make_shared<const Answers>(LoadAnswers(checked_.Files(), webFolder_));
 }
 
-bool AnswerStore::ReadFolder() {
-    CheckedFolder::Look look = checked_.Read(std::time(nullptr));
+bool AnswerStore::ReadFolder(bool waitForSettled) {
+    const std::time_t now = std::time(nullptr);
+    CheckedFolder::Look look = waitForSettled ? checked_.ReadSettled(now) : checked_.Read(now);
     const std::lock_guard lock(statusMutex_);
     logTexts_.insert(logTexts_.end(), std::make_move_iterator(look.Log.begin()),
                      std::make_move_iterator(look.Log.end()));
@@ -70,7 +71,7 @@ bool AnswerStore::Refresh() {
     }
     // The stamp is taken before reading: a change during the read shows at the next look.
     stamp_ = std::move(stamp);
-    const bool unsettled = ReadFolder();
+    const bool unsettled = ReadFolder(false);
     recent_ = unsettled || IsRecent(stamp_);
     // The web folder changes only with a new installation; it is read again with the data.
     auto answers =
@@ -88,7 +89,7 @@ void AnswerStore::SetBaseAddress(std::string baseAddress) {
     const std::lock_guard refreshLock(refreshMutex_);
     base_ = std::move(baseAddress);
     stamp_ = TakeStamp();
-    const bool unsettled = ReadFolder();
+    const bool unsettled = ReadFolder(false);
     recent_ = unsettled || IsRecent(stamp_);
     auto answers =
         std::make_shared<const Answers>(LoadAnswers(checked_.Files(), webFolder_, base_));

@@ -54,9 +54,9 @@ private:
 
     FolderStamp TakeStamp() const;
     static bool IsRecent(const FolderStamp& stamp);
-    // Reads and checks the folder (under refreshMutex_); true when a file must be read
-    // again soon.
-    bool ReadFolder();
+    // Reads and checks the folder (under refreshMutex_), at start waiting for files just
+    // written; true when a file must be read again soon.
+    bool ReadFolder(bool waitForSettled);
 
     std::filesystem::path folder_;
     std::filesystem::path webFolder_;

@@ -12,9 +12,6 @@ namespace {
 // Far above any season or text file; a larger file is no data file.
 constexpr std::int64_t MostFileBytes = 16 * 1024 * 1024;
 
-// A file that fails this soon after its change may be in the middle of being written:
-// its problems are logged only when it still fails at a later look.
-constexpr std::int64_t SettleNs = 1'000'000'000;
 
 std::int64_t Nanoseconds(const timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 +
@@ -60,7 +57,7 @@ private:
 
 } // namespace
 
-FileRead ReadSettledFile(const std::filesystem::path& file) {
+FileRead ReadSettledFile(const std::filesystem::path& file, std::int64_t settleNs) {
     FileRead read;
     const Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.Get() < 0) {
@@ -77,7 +74,14 @@ FileRead ReadSettledFile(const std::filesystem::path& file) {
         read.Result = FileRead::Outcome::Missing; // a folder or device is no data file
         return read;
     }
-    read.ChangedNs = std::max(Nanoseconds(before.st_mtim), Nanoseconds(before.st_ctim));
+    // The status change time is the kernel's own (a program can set the modification
+    // time to any value); it moves with every write.
+    read.ChangedNs = Nanoseconds(before.st_ctim);
+    const std::int64_t age = NowNs() - read.ChangedNs;
+    if (age >= 0 && age < settleNs) {
+        read.Result = FileRead::Outcome::Changing;
+        return read;
+    }
     if (before.st_size > MostFileBytes) {
         read.Result = FileRead::Outcome::Unreadable;
         return read;
@@ -140,12 +144,11 @@ CheckedFolder::CheckedFolder(std::filesystem::path folder) : folder_(std::move(f
 
 CheckedFolder::Look CheckedFolder::Read(std::time_t now) {
     Look look;
-    const std::int64_t nowNs = NowNs();
     for (int file = 0; file < DataFileCount; ++file) {
         const auto index = static_cast<std::size_t>(file);
         Entry& entry = entries_[index];
         DataFileStatus& status = entry.Status;
-        const FileRead read = ReadSettledFile(folder_ / status.Name);
+        const FileRead read = ReadSettledFile(folder_ / status.Name, SettleNs);
         if (read.Result == FileRead::Outcome::Changing) {
             look.Unsettled = true; // the state stays as it was until a settled read
             continue;
@@ -183,10 +186,6 @@ CheckedFolder::Look CheckedFolder::Read(std::time_t now) {
         for (const FileProblem& problem : problems) {
             status.Problems.push_back(ProblemText(status.Name, problem));
         }
-        if (read.Result == FileRead::Outcome::Read && nowNs - read.ChangedNs < SettleNs) {
-            look.Unsettled = true; // perhaps half written: judged at a later look
-            continue;
-        }
         const std::uint64_t hash = Fnv1a(read.Bytes) ^ static_cast<std::uint64_t>(read.Result);
         if (entry.LoggedHash == hash) {
             continue;
@@ -198,6 +197,17 @@ CheckedFolder::Look CheckedFolder::Read(std::time_t now) {
         for (const std::string& line : status.Problems) {
             look.Log.push_back("Datei abgelehnt / file refused: " + line + kept);
         }
+    }
+    return look;
+}
+
+CheckedFolder::Look CheckedFolder::ReadSettled(std::time_t now) {
+    Look look = Read(now);
+    for (int wait = 0; look.Unsettled && wait < 12; ++wait) {
+        ::usleep(100'000);
+        Look again = Read(now);
+        again.Log.insert(again.Log.begin(), look.Log.begin(), look.Log.end());
+        look = std::move(again);
     }
     return look;
 }
@@ -214,10 +224,11 @@ std::vector<std::string> CheckDataFolder(const std::filesystem::path& folder) {
     std::vector<std::string> lines;
     for (int file = 0; file < DataFileCount; ++file) {
         const std::string name = DataFileName(file);
-        FileRead read = ReadSettledFile(folder / name);
+        // Run by hand on a folder at rest: a file written a moment ago is read at once.
+        FileRead read = ReadSettledFile(folder / name, 0);
         for (int attempt = 0; attempt < 5 && read.Result == FileRead::Outcome::Changing;
              ++attempt) {
-            read = ReadSettledFile(folder / name);
+            read = ReadSettledFile(folder / name, 0);
         }
         switch (read.Result) {
         case FileRead::Outcome::Missing:

@@ -2,8 +2,9 @@
 
 // The data folder's files as the server may serve them. Each file is taken only when it
 // was read whole and unchanged (the same file, size and times before and after the
-// read) and passes its check (core/season/season_check.h). A file that fails, or goes,
-// keeps its last good version in service; a file that never had one is not served.
+// read, its last change at least SettleNs old, so that no write of it was under way)
+// and passes its check (core/season/season_check.h). A file that fails, or goes, keeps
+// its last good version in service; a file that never had one is not served.
 
 #include "core/season/season_check.h"
 
@@ -25,15 +26,19 @@ struct FileRead {
     enum class Outcome {
         Read,      // Bytes hold the whole file, unchanged across the read
         Missing,   // no such regular file
-        Changing,  // it changed while it was read: to be read again
+        Changing,  // it changed while it was read, or too recently: to be read again
         Unreadable // it exists but cannot be read, or is too large to be a data file
     };
     Outcome Result = Outcome::Missing;
     std::string Bytes;
-    std::int64_t ChangedNs = 0; // the file's latest modification or status change
+    std::int64_t ChangedNs = 0; // the file's last status change (every write is one)
 };
 
-FileRead ReadSettledFile(const std::filesystem::path& file);
+// A write of a data file takes microseconds; one that began a second ago is over.
+inline constexpr std::int64_t SettleNs = 1'000'000'000;
+
+// The file when it is unchanged across the read and its last change is settleNs old.
+FileRead ReadSettledFile(const std::filesystem::path& file, std::int64_t settleNs);
 
 enum class FileState { Ok, Failing, Missing };
 
@@ -63,6 +68,10 @@ public:
     const DataFileBytes& Files() const { return good_; }
 
     std::vector<DataFileStatus> Status() const;
+
+    // Reads until no file is unsettled, at most about SettleNs: at start there is no last
+    // good version to serve meanwhile.
+    Look ReadSettled(std::time_t now);
 
 private:
     struct Entry {

@@ -388,7 +388,7 @@ SeasonCheck CheckSeasonFile(eLiga liga, std::string_view bytes) {
         if (tally.Matches++ == 0) {
             tally.FirstLine = line.Number;
         }
-        if (home && away) {
+        if (home && away && *home != *away) {
             for (const int team : {*home, *away}) {
                 if (team < teams && !tally.Teams.insert(team).second) {
                     problems.Add(line.Number,
