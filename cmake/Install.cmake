@@ -11,6 +11,7 @@ if(TARGET vrk)
 endif()
 if(TARGET vrk-dataserver)
   install(TARGETS vrk-dataserver RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS vrk-results RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   include(${CMAKE_CURRENT_LIST_DIR}/Service.cmake)
 endif()
 
