@@ -38,6 +38,7 @@ dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
 expected=(
     /usr/bin/vrk
     /usr/bin/vrk-dataserver
+    /usr/bin/vrk-results
     /usr/share/applications/org.example.vrk1920.desktop
     /usr/share/metainfo/org.example.vrk1920.metainfo.xml
     /usr/share/icons/hicolor/scalable/apps/org.example.vrk1920.svg
@@ -63,6 +64,7 @@ expected+=(
     /usr/share/doc/vrk1920/changelog.gz
     /usr/share/man/man1/vrk.1.gz
     /usr/share/man/man1/vrk-dataserver.1.gz
+    /usr/share/man/man1/vrk-results.1.gz
 )
 for path in "${expected[@]}"; do
     grep -qx "$path" "$work/contents" || fail "package lacks $path"

@@ -230,8 +230,24 @@ TEST_F(DataServerValidation, TwoOperatorsAtOnceLoseNothing) {
     const std::string season = test::FileBytes(data / "liga1.txt");
     EXPECT_TRUE(season.starts_with("1|1608192030|5|12|4|1\n")) << season.substr(0, 60);
     EXPECT_NE(season.find("|12|16|4|2\n"), std::string::npos);
+    // A lost change would break the chain of each match's old and new results in the log.
     const std::string changes = test::FileBytes(data / "results.log");
     EXPECT_EQ(std::count(changes.begin(), changes.end(), '\n'), 30);
+    for (auto [match, result] :
+         {std::pair<std::string, std::string>{"Bayern München – Hertha BSC ", "2:2"},
+          {"Hertha BSC – VfL Wolfsburg ", "0:3"}}) {
+        std::size_t at = 0;
+        int found = 0;
+        while ((at = changes.find(match, at)) != std::string::npos) {
+            at += match.size();
+            const std::size_t arrow = changes.find(" -> ", at);
+            const std::size_t end = changes.find('\n', arrow);
+            EXPECT_EQ(changes.substr(at, arrow - at), result) << match << "change " << found;
+            result = changes.substr(arrow + 4, end - arrow - 4);
+            ++found;
+        }
+        EXPECT_EQ(found, 15) << match;
+    }
     EXPECT_TRUE(
         WaitFor([&] { return ToggleHighBit(Season(0)).starts_with("1|1608192030|5|12|4|1;"); }));
 }
