@@ -266,6 +266,8 @@ std::string_view AnswerKindName(AnswerKind kind) {
         return "not-modified";
     case AnswerKind::LiveFragment:
         return "live-fragment";
+    case AnswerKind::Status:
+        return "status";
     }
     return "unknown";
 }
@@ -352,21 +354,37 @@ std::string SeasonFileName(eLiga liga) {
 
 Answers LoadAnswers(const std::filesystem::path& dataFolder, const std::filesystem::path& webFolder,
                     std::string_view baseAddress) {
+    DataFileBytes files;
+    for (int file = 0; file < DataFileCount; ++file) {
+        files[static_cast<std::size_t>(file)] = ReadFileBytes(dataFolder / DataFileName(file));
+    }
+    return LoadAnswers(files, webFolder, baseAddress);
+}
+
+Answers LoadAnswers(const DataFileBytes& files, const std::filesystem::path& webFolder,
+                    std::string_view baseAddress) {
     Answers answers;
     for (int liga = 0; liga < LeagueCapacity; ++liga) {
-        if (const auto bytes =
-                ReadFileBytes(dataFolder / SeasonFileName(static_cast<eLiga>(liga)))) {
+        if (const auto& bytes = files[static_cast<std::size_t>(liga)]) {
             answers.Leagues[static_cast<std::size_t>(liga)] =
                 MakeLeagueAnswer(JoinSeasonLines(*bytes));
         }
     }
-    if (const auto bytes = ReadFileBytes(dataFolder / VersionFileName)) {
+    const auto text = [&files](std::string_view name) -> const std::optional<std::string>& {
+        for (int file = LeagueCapacity; file < DataFileCount; ++file) {
+            if (DataFileName(file) == name) {
+                return files[static_cast<std::size_t>(file)];
+            }
+        }
+        return files.front(); // not reached: every name is a data file's
+    };
+    if (const auto& bytes = text(VersionFileName)) {
         answers.Version = FirstLineText(*bytes);
     }
-    if (const auto bytes = ReadFileBytes(dataFolder / HistoryFileName)) {
+    if (const auto& bytes = text(HistoryFileName)) {
         answers.History = MultiLineText(*bytes);
     }
-    if (const auto bytes = ReadFileBytes(dataFolder / DownloadFileName)) {
+    if (const auto& bytes = text(DownloadFileName)) {
         // The program opens the answer as it is, so a relative address in the file is
         // made absolute against the address users reach this server at.
         answers.Download = FirstLineText(*bytes);
@@ -374,7 +392,7 @@ Answers LoadAnswers(const std::filesystem::path& dataFolder, const std::filesyst
             answers.Download = ResolveServerAddress(baseAddress, *answers.Download);
         }
     }
-    if (const auto bytes = ReadFileBytes(dataFolder / NewsFileName)) {
+    if (const auto& bytes = text(NewsFileName)) {
         answers.News = ToggleHighBit(FirstLineText(*bytes));
     }
 

@@ -5,6 +5,7 @@
 // handling as a plain function of path, query parameters and request headers, so it
 // runs without a socket.
 
+#include "checked_folder.h"
 #include "core/season/league.h"
 
 #include <array>
@@ -37,6 +38,7 @@ enum class AnswerKind {
     Picture,      // a file of the web folder
     NotModified,  // 304: the client's copy of a page or picture is current
     LiveFragment, // a table or matchday fragment for club pages
+    Status,       // the operator's status answer
 };
 
 // "season", "no-new-data", ... as the log writes it.
@@ -130,6 +132,9 @@ inline constexpr std::string_view NewsFileName = "news.txt";
 // download address made absolute against it.
 Answers LoadAnswers(const std::filesystem::path& dataFolder,
                     const std::filesystem::path& webFolder = {}, std::string_view baseAddress = {});
+// The same of data files' bytes as given, unchecked (the server gives the checked ones).
+Answers LoadAnswers(const DataFileBytes& files, const std::filesystem::path& webFolder = {},
+                    std::string_view baseAddress = {});
 
 // Query parameters of a request, decoded (the same type as httplib::Params).
 using QueryParameters = std::multimap<std::string, std::string>;

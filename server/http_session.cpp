@@ -1,5 +1,6 @@
 #include "http_session.h"
 
+#include "folder_status.h"
 #include "request_log.h"
 #include "request_parser.h"
 #include "request_target.h"
@@ -131,7 +132,10 @@ private:
         if (method != http::verb::get && method != http::verb::head) {
             reply =
                 Reply{404, AnswerKind::NotFound, NotFoundPage(), PageContentType, NoStoreHeaders};
-        } else if (const std::optional<RequestTarget> parsed = ParseRequestTarget(target)) {
+        } else if (const std::optional<RequestTarget> parsed = ParseRequestTarget(target);
+                   parsed && context_.StatusOnly) {
+            reply = StatusReply(context_.Store, parsed->Path);
+        } else if (parsed) {
             answers_ = context_.Store.Current(); // one answer set for the whole answer
             reply = AnswerRequest(*answers_, parsed->Path, parsed->Query,
                                   {Optional(agent), Optional(parser_->IfNoneMatch()),

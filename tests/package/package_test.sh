@@ -39,6 +39,7 @@ dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
 expected=(
     /usr/bin/vrk
     /usr/bin/vrk-dataserver
+    /usr/bin/vrk-results
     /usr/share/applications/$app_id.desktop
     /usr/share/metainfo/$app_id.metainfo.xml
     /usr/share/icons/hicolor/scalable/apps/$app_id.svg
@@ -64,6 +65,7 @@ expected+=(
     /usr/share/doc/vrk1920/changelog.gz
     /usr/share/man/man1/vrk.1.gz
     /usr/share/man/man1/vrk-dataserver.1.gz
+    /usr/share/man/man1/vrk-results.1.gz
 )
 for path in "${expected[@]}"; do
     grep -qx "$path" "$work/contents" || fail "package lacks $path"

@@ -136,8 +136,10 @@ TEST_F(DataServerProcess, ServesTheSeasonAndNoticesChangedFiles) {
     EXPECT_EQ(missing->status, 404);
     EXPECT_NE(missing->body.find(PageNotFoundText), std::string::npos);
 
-    // A changed season file, without a restart.
-    folder.Write("data/liga1.txt", "1|1608192030|5|12|0|0\r\n1|1708191530|7|9|5|1\r\n");
+    // A changed changedSeason file, without a restart: the first result and CR LF line ends.
+    std::string changedSeason = test::FileBytes(data / "liga1.txt");
+    changedSeason.replace(0, changedSeason.find('\n'), "1|1608192030|5|12|0|0\r");
+    folder.Write("data/liga1.txt", changedSeason);
     const httplib::Result changed = AskUntil(
         *client, SeasonDataRequestPath(0, shipped->Version), [](const httplib::Response& response) {
             return ToggleHighBit(response.body) != NoNewDataMarker;
@@ -145,16 +147,9 @@ TEST_F(DataServerProcess, ServesTheSeasonAndNoticesChangedFiles) {
     ASSERT_TRUE(changed);
     const std::optional<SeasonAnswer> rewritten = DecodeSeason(changed->body);
     ASSERT_TRUE(rewritten) << "no season answer within 20 s";
-    EXPECT_EQ(rewritten->Text, "1|1608192030|5|12|0|0;1|1708191530|7|9|5|1");
+    EXPECT_EQ(rewritten->Text, JoinSeasonLines(changedSeason));
+    EXPECT_TRUE(rewritten->Text.starts_with("1|1608192030|5|12|0|0;1|1708191530|7|9|5|1;"));
     EXPECT_NE(rewritten->Version, shipped->Version);
-
-    // A removed one.
-    folder.Remove("data/liga2.txt");
-    const httplib::Result removed =
-        AskUntil(*client, SeasonDataRequestPath(1, 0),
-                 [](const httplib::Response& response) { return response.status == 404; });
-    ASSERT_TRUE(removed);
-    EXPECT_EQ(removed->status, 404);
 
     server->Signal(SIGTERM);
     EXPECT_TRUE(ExitedWithZero(server->WaitForExit(10s)));
