@@ -3,6 +3,7 @@
 // its own (socket activation), it serves on those instead.
 
 #include "data_server.h"
+#include "log_buffer.h"
 #include "options.h"
 #include "socket_activation.h"
 
@@ -18,6 +19,7 @@
 #include <sys/resource.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,13 +36,6 @@ void RaiseDescriptorLimit() {
         limit.rlim_cur = limit.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &limit);
     }
-}
-
-void WriteLogLine(std::string_view line) {
-    std::string text(line);
-    text += '\n';
-    // One write per line keeps lines of concurrent requests apart.
-    std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 } // namespace
@@ -105,7 +100,11 @@ int main(int argc, char** argv) {
     if (options.KeepAliveTimeoutSeconds) {
         limits.Http.KeepAliveTimeout = std::chrono::seconds(*options.KeepAliveTimeoutSeconds);
     }
-    vrk::DataServer server(options.DataFolder, WriteLogLine, limits, options.WebFolder);
+    // Declared before the server: it ends after it and writes the last lines.
+    vrk::LogBuffer log(STDERR_FILENO);
+    vrk::DataServer server(
+        options.DataFolder, [&log](std::string_view line) { log.Add(line); }, limits,
+        options.WebFolder);
     std::vector<std::string> announcements;
     const std::vector<vrk::InheritedSocket> inherited = vrk::TakeInheritedSockets();
     for (const vrk::InheritedSocket& socket : inherited) {
