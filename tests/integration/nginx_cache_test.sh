@@ -127,13 +127,20 @@ def get(agent, accept=None):
     assert headers.get("Content-Encoding") is None, (agent, accept, headers.get("Content-Encoding"))
     return toggle(body).decode("cp1252"), headers.get("X-Cache-Status")
 
-# The program's answer is in the cache (the program's own request put it there) ...
-season, status = get(program)
-assert "<>" in season and status == "HIT", (season[:60], status)
+# The program's answer is in the cache (the program's own request put it there, asking
+# with "gzip, deflate" as Qt's client does) ...
+body, headers = fetch(path, program, "gzip, deflate")
+assert headers.get("X-Cache-Status") == "HIT", headers.get("X-Cache-Status")
+assert headers.get("Content-Encoding") == "gzip", headers.get("Content-Encoding")
+season = toggle(gzip.decompress(body)).decode("cp1252")
+assert "<>" in season, season[:60]
 # ... and every other agent still gets the blocked marker, from a cache entry of its own.
 for agent in ["Mozilla/5.0", "", "VRK1920-not-coded", program[:7]]:
     text, _ = get(agent)
     assert text == "Hn4&yk7Lc", (agent, text[:60])
+# A client naming no coding: an entry of its own, the plain bytes.
+season_plain, status = get(program)
+assert season_plain == season and status == "MISS", status
 season_again, status = get(program)
 assert season_again == season and status == "HIT", status
 
@@ -142,7 +149,6 @@ assert season_again == season and status == "HIT", status
 # never does, whatever the cache holds.
 body, headers = fetch(path, program, "gzip, deflate")
 assert headers.get("Content-Encoding") == "gzip", dict(headers)
-assert headers.get("X-Cache-Status") == "HIT", headers.get("X-Cache-Status")
 assert "Accept-Encoding" in headers.get("Vary", ""), headers.get("Vary")
 assert toggle(gzip.decompress(body)).decode("cp1252") == season
 for accept in [None, "identity", "gzip;q=0", "gzip; q=0.0, deflate", "*", "deflate", "br;q=0"]:
