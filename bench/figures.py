@@ -273,7 +273,7 @@ class Nginx:
         access_log = (f"access_log {root}/logs/access.log combined buffer=64k flush=1s;"
                       if self.log else "access_log off;")
         gzip = {None: "", "static": "gzip_static on; gzip_vary on;",
-                "fly": "gzip on; gzip_types text/plain; gzip_vary on;"}[self.gzip]
+                "fly": "gzip on; gzip_types *; gzip_vary on;"}[self.gzip]
         (root / "nginx.conf").write_text(f"""
 {user}
 worker_processes auto;
@@ -308,11 +308,16 @@ http {{
         for _ in range(50):
             try:
                 if fetch(port, SEASON_PATH + "?l=1&ui=0")[0] == expected and self.pids():
-                    return port
+                    break
             except OSError:
                 pass
             time.sleep(0.1)
-        sys.exit("nginx did not serve the answer")
+        else:
+            sys.exit("nginx did not serve the answer")
+        coding = wire_bytes(port, SEASON_PATH + "?l=1&ui=0", "gzip")[1]
+        if coding != ("gzip" if self.gzip else None):
+            sys.exit(f"{self.label}: Content-Encoding {coding}")
+        return port
 
     def pids(self):
         """The worker processes: they hold the connections."""
