@@ -43,6 +43,8 @@ VRK_BUILD_PACKAGES=(
 # Only the tests need these: a real proxy for the proxy paths.
 VRK_TEST_PACKAGES=(
     tinyproxy
+    # The shipped cache configuration in front of the server.
+    nginx-light
     wrk
     poppler-utils
     chromium
