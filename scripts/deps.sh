@@ -28,6 +28,8 @@ VRK_BUILD_PACKAGES=(
     qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     libboost-dev
+    # The data server's compressed answers: gzip and Brotli.
+    zlib1g-dev libbrotli-dev
     # The tests' HTTP client.
     libcpp-httplib-dev
     libevent-dev
@@ -41,6 +43,8 @@ VRK_BUILD_PACKAGES=(
 # Only the tests need these: a real proxy for the proxy paths.
 VRK_TEST_PACKAGES=(
     tinyproxy
+    # The shipped cache configuration in front of the server.
+    nginx-light
     wrk
     poppler-utils
     chromium

@@ -132,10 +132,7 @@ Reply BadRequest() {
 }
 
 Reply WebReply(AnswerKind kind, const WebResource& resource, const RequestHeaders& headers) {
-    if (IsNotModified(resource, headers)) {
-        return {304, AnswerKind::NotModified, {}, {}, resource.Headers};
-    }
-    return {200, kind, resource.Body, resource.ContentType, resource.Headers};
+    return ResourceReply(kind, resource, headers);
 }
 
 Reply WebReply(AnswerKind kind, const std::optional<WebResource>& page,
@@ -177,8 +174,20 @@ bool IsClientAgent(std::optional<std::string_view> agent) {
            ToggleHighBit(agent->substr(0, AgentPrefix.size())) == AgentPrefix;
 }
 
+// A no-store text in the coding the request prefers, gzip or identity.
+Reply CodedTextReply(AnswerKind kind, const std::string& plain,
+                     const std::optional<std::string>& gzip, std::string_view lines,
+                     std::optional<std::string_view> acceptEncoding) {
+    if (gzip && ChooseCoding(acceptEncoding, true, false) == ContentCoding::Gzip) {
+        return {
+            200, kind, *gzip, TextContentType, lines, {}, ContentCodingName(ContentCoding::Gzip)};
+    }
+    return {200, kind, plain, TextContentType, lines};
+}
+
 Reply SeasonReply(const Answers& answers, const QueryParameters& query,
-                  std::optional<std::string_view> agent) {
+                  const RequestHeaders& headers) {
+    const std::optional<std::string_view> agent = headers.Agent;
     if (!IsClientAgent(agent)) {
         return {200, AnswerKind::Blocked, CodedBlockedClient(), TextContentType, SeasonHeaders};
     }
@@ -203,10 +212,12 @@ Reply SeasonReply(const Answers& answers, const QueryParameters& query,
     if (*clientVersion == answer->DataVersion) {
         return {200, AnswerKind::NoNewData, CodedNoNewData(), TextContentType, SeasonHeaders};
     }
-    return {200, AnswerKind::Season, answer->Coded, TextContentType, SeasonHeaders};
+    return CodedTextReply(AnswerKind::Season, answer->Coded, answer->CodedGzip, SeasonHeaders,
+                          headers.AcceptEncoding);
 }
 
-Reply ProgramInfoReply(const Answers& answers, const QueryParameters& query) {
+Reply ProgramInfoReply(const Answers& answers, const QueryParameters& query,
+                       const RequestHeaders& headers) {
     if (query.size() != 1 || query.begin()->first != ProgramInfoKey) {
         return BadRequest();
     }
@@ -220,7 +231,12 @@ Reply ProgramInfoReply(const Answers& answers, const QueryParameters& query) {
         return TextReply(AnswerKind::Version, answers.Version);
     }
     if (target == HistoryPath) {
-        return TextReply(AnswerKind::History, answers.History);
+        if (!answers.History) {
+            return NotFound();
+        }
+        return CodedTextReply(AnswerKind::History, *answers.History, answers.HistoryGzip,
+                              answers.HistoryGzip ? NoStoreCodedHeaders : NoStoreHeaders,
+                              headers.AcceptEncoding);
     }
     if (target == DownloadLinkPath) {
         return TextReply(AnswerKind::Download, answers.Download);
@@ -305,6 +321,7 @@ LeagueAnswer MakeLeagueAnswer(std::string_view seasonText) {
     plain += std::to_string(answer.DataVersion);
     answer.Coded = ToggleHighBit(plain);
     answer.SeasonText = seasonText;
+    answer.CodedGzip = GzipSmaller(answer.Coded);
     return answer;
 }
 
@@ -396,6 +413,9 @@ Answers LoadAnswers(const DataFileBytes& files, const std::filesystem::path& web
         answers.News = ToggleHighBit(FirstLineText(*bytes));
     }
 
+    if (answers.History) {
+        answers.HistoryGzip = GzipSmaller(*answers.History);
+    }
     answers.Pictures = LoadWebFolder(webFolder);
     if (!baseAddress.empty()) {
         answers.Live.Base = baseAddress;
@@ -457,13 +477,13 @@ std::string_view BadRequestPage() {
 Reply AnswerRequest(const Answers& answers, std::string_view path, const QueryParameters& query,
                     const RequestHeaders& headers) {
     if (path == SeasonDataPath) {
-        return SeasonReply(answers, query, headers.Agent);
+        return SeasonReply(answers, query, headers);
     }
     if (path == "/") {
         return PageReply(answers, query, headers);
     }
     if (path == ProgramInfoPath) {
-        return ProgramInfoReply(answers, query);
+        return ProgramInfoReply(answers, query, headers);
     }
     if (path == NewsPath) {
         if (!query.empty()) {

@@ -4,6 +4,7 @@
 #include "request_log.h"
 #include "request_parser.h"
 #include "request_target.h"
+#include "security_headers.h"
 #include "web_resources.h"
 
 #include <boost/asio/read.hpp>
@@ -139,7 +140,8 @@ private:
             answers_ = context_.Store.Current(); // one answer set for the whole answer
             reply = AnswerRequest(*answers_, parsed->Path, parsed->Query,
                                   {Optional(agent), Optional(parser_->IfNoneMatch()),
-                                   Optional(parser_->IfModifiedSince())});
+                                   Optional(parser_->IfModifiedSince()),
+                                   Optional(parser_->AcceptEncoding())});
         } else {
             reply = Reply{400, AnswerKind::BadRequest, BadRequestPage(), PageContentType,
                           NoStoreHeaders};
@@ -173,12 +175,20 @@ private:
         const bool withBody = reply.Status != 304 && reply.Status != 204;
         if (withBody) {
             response.set(http::field::content_type, reply.ContentType);
+            if (!reply.ContentEncoding.empty()) {
+                response.set(http::field::content_encoding, reply.ContentEncoding);
+            }
             response.content_length(reply.Body.size());
             if (!headOnly) {
                 response.body() = {reply.Body.data(), reply.Body.size()};
             }
         }
         AddHeaderLines(response, reply.ExtraHeaders);
+        AddHeaderLines(response, CommonSecurityHeaders);
+        if (withBody && reply.ContentType.starts_with("text/html") &&
+            reply.ExtraHeaders.find(PolicyHeaderName) == std::string_view::npos) {
+            AddHeaderLines(response, DefaultPolicyHeaders);
+        }
         owned_ = reply.Owned;
         response.keep_alive(keepAlive);
         http::async_write(socket_, response,

@@ -5,6 +5,7 @@
 
 #include "checked_folder.h"
 #include "data_server.h"
+#include "log_buffer.h"
 #include "options.h"
 #include "platform.h"
 #include "socket_activation.h"
@@ -17,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 #if !defined(_WIN32)
 #include <sys/resource.h>
@@ -58,13 +60,6 @@ int CheckFolder(const std::filesystem::path& folder) {
     }
     std::cout << problems.size() << " Fehler / problems: " << folder.string() << '\n';
     return ExitFailure;
-}
-
-void WriteLogLine(std::string_view line) {
-    std::string text(line);
-    text += '\n';
-    // One write per line keeps lines of concurrent requests apart.
-    std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 } // namespace
@@ -121,7 +116,11 @@ int main(int argc, char** argv) {
     if (options.KeepAliveTimeoutSeconds) {
         limits.Http.KeepAliveTimeout = std::chrono::seconds(*options.KeepAliveTimeoutSeconds);
     }
-    vrk::DataServer server(options.DataFolder, WriteLogLine, limits, options.WebFolder);
+    // Declared before the server: it ends after it and writes the last lines.
+    vrk::LogBuffer log(STDERR_FILENO);
+    vrk::DataServer server(
+        options.DataFolder, [&log](std::string_view line) { log.Add(line); }, limits,
+        options.WebFolder);
     std::vector<std::string> announcements;
     std::string statusAnnouncement; // kept apart: the base address is never the status's
     const std::vector<vrk::InheritedSocket> inherited = vrk::TakeInheritedSockets();

@@ -153,6 +153,10 @@ std::string ReportContact(const Deployment& site) {
 
 } // namespace
 
+std::string_view PageStyleSheet() {
+    return Style;
+}
+
 std::string HomepageHtml(const PageTexts& texts) {
     std::string page = PageStart("VRK 19/20 - Die deutschen Fußball-Ligen 2019/2020");
     page += "<h1>VRK 19/20</h1>\n<p>Die deutschen Fußball-Ligen der Saison 2019/2020 auf "

@@ -209,6 +209,69 @@ TEST_F(DataServerProcess, NamesTheDownloadAddressAbsolutely) {
     EXPECT_EQ(named->body, "https://vrk1920.example.net/vrk/?s=download");
 }
 
+TEST_F(DataServerProcess, EveryAnswerCarriesSecurityHeadersAndItsCompressedFormsOnTheWire) {
+    const auto client = KeepAliveClient(server->Port());
+    client->set_decompress(false); // the bytes as they come
+    struct Case {
+        std::string Target;
+        bool Program;
+        std::string_view Encoding;       // for a browser's Accept-Encoding
+        std::string_view FrameAncestors; // HTML only
+    };
+    const std::string browser = "gzip, deflate, br";
+    for (const Case& c : std::vector<Case>{
+             {SeasonDataRequestPath(0, 0), true, "gzip", ""},
+             {SeasonDataRequestPath(0, 0), false, "", ""}, // the blocked marker
+             {std::string(LatestVersionPath), true, "", ""},
+             {"/", false, "br", "'self'"},
+             {"/?s=report", false, "br", "'self'"},
+             {"/live/tabelle.html?liga=1", false, "br", "*"},
+             {"/live/spieltag?liga=2&spieltag=3", false, "br", "*"},
+             {"/nowhere", false, "", "'none'"},
+             {"/live/tabelle?liga=99", false, "", "'none'"},
+         }) {
+        SCOPED_TRACE(c.Target);
+        httplib::Headers headers = {{"Accept-Encoding", browser}};
+        headers.emplace("User-Agent", c.Program ? test::ClientAgent() : "Mozilla/5.0");
+        const httplib::Result get = client->Get(c.Target, headers);
+        ASSERT_TRUE(get) << httplib::to_string(get.error());
+        EXPECT_EQ(get->get_header_value("X-Content-Type-Options"), "nosniff");
+        EXPECT_EQ(get->get_header_value("Referrer-Policy"), "no-referrer");
+        EXPECT_EQ(get->get_header_value("Content-Encoding"), c.Encoding);
+        const std::string policy = get->get_header_value("Content-Security-Policy");
+        if (c.FrameAncestors.empty()) {
+            EXPECT_EQ(policy, "");
+        } else {
+            EXPECT_NE(policy.find("frame-ancestors " + std::string(c.FrameAncestors)),
+                      std::string::npos)
+                << policy;
+            EXPECT_EQ(policy.find("script-src"), std::string::npos) << policy;
+        }
+        // HEAD: the same header as GET for the same form, without the body.
+        const httplib::Result head = client->Head(c.Target, headers);
+        ASSERT_TRUE(head);
+        EXPECT_EQ(head->status, get->status);
+        EXPECT_TRUE(head->body.empty());
+        EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(get->body.size()));
+        for (const char* name : {"Content-Encoding", "ETag", "Vary", "Content-Security-Policy"}) {
+            EXPECT_EQ(head->get_header_value(name), get->get_header_value(name)) << name;
+        }
+        // Asked without codings: the plain bytes, marked as varying where a form exists.
+        headers.erase("Accept-Encoding");
+        const httplib::Result plain = client->Get(c.Target, headers);
+        ASSERT_TRUE(plain);
+        EXPECT_FALSE(plain->has_header("Content-Encoding"));
+        if (!c.Encoding.empty()) {
+            EXPECT_NE(plain->get_header_value("Vary").find("Accept-Encoding"), std::string::npos);
+            EXPECT_LT(get->body.size(), plain->body.size());
+            // One ETag per form where answers carry one (not the no-store season).
+            if (plain->has_header("ETag")) {
+                EXPECT_NE(plain->get_header_value("ETag"), get->get_header_value("ETag"));
+            }
+        }
+    }
+}
+
 TEST_F(DataServerProcess, HundredConcurrentKeepAliveClients) {
     constexpr int Clients = 100;
     constexpr int RequestsEach = 5;
