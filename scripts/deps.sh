@@ -66,7 +66,7 @@ VRK_FUZZ_PACKAGES=(
 # The Windows build (scripts/windows): the cross compiler, Qt's source package and its
 # German translation, the installer, and Wine with Xvfb to test it all.
 VRK_WINDOWS_PACKAGES=(
-    mingw-w64 dpkg-dev
+    mingw-w64 dpkg-dev libz-mingw-w64-dev libbrotli-dev
     qt6-base-dev qt6-translations-l10n
     libgtest-dev libboost-dev
     nsis zip

@@ -1,5 +1,6 @@
 #include "folder_status.h"
 
+#include "platform.h"
 #include "request_log.h"
 #include "web_resources.h"
 
@@ -28,9 +29,7 @@ std::string StatusText(const std::filesystem::path& folder,
     for (const DataFileStatus& file : files) {
         std::string lastGood = "-";
         if (file.LastGood) {
-            std::tm local{};
-            localtime_r(&*file.LastGood, &local);
-            lastGood = Stamp(local);
+            lastGood = Stamp(platform::LocalTime(*file.LastGood));
         }
         text += file.Name + "  " + std::string(FileStateName(file.State)) + "  " + lastGood + "\n";
         for (const std::string& problem : file.Problems) {

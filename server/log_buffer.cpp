@@ -1,7 +1,11 @@
 #include "log_buffer.h"
 
 #include <cerrno>
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace vrk {
 
@@ -63,7 +67,12 @@ void LogBuffer::Flush() {
 void LogBuffer::Write(const std::string& batch) const {
     std::size_t written = 0;
     while (written < batch.size()) {
+#if defined(_WIN32)
+        const int result = ::_write(descriptor_, batch.data() + written,
+                                    static_cast<unsigned>(batch.size() - written));
+#else
         const ssize_t result = ::write(descriptor_, batch.data() + written, batch.size() - written);
+#endif
         if (result < 0 && errno == EINTR) {
             continue;
         }

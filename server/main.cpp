@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
         limits.Http.KeepAliveTimeout = std::chrono::seconds(*options.KeepAliveTimeoutSeconds);
     }
     // Declared before the server: it ends after it and writes the last lines.
-    vrk::LogBuffer log(STDERR_FILENO);
+    vrk::LogBuffer log(::fileno(stderr));
     vrk::DataServer server(
         options.DataFolder, [&log](std::string_view line) { log.Add(line); }, limits,
         options.WebFolder);

@@ -8,14 +8,53 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+#if defined(_WIN32)
+#include <filesystem>
+#include <io.h>
+#include <random>
+#include <sys/stat.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace vrk {
 namespace {
 
 using namespace std::chrono_literals;
 
+#if defined(_WIN32)
+// Both ends of a temporary file, which reads like a pipe that never blocks: each read
+// gives what was written since the last.
+struct Pipe {
+    Pipe()
+        : path(std::filesystem::temp_directory_path() /
+               ("vrk-log-test-" + std::to_string(std::random_device()()))) {
+        ends[1] = ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
+                           _S_IREAD | _S_IWRITE);
+        ends[0] = ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+        EXPECT_GE(ends[0], 0);
+        EXPECT_GE(ends[1], 0);
+    }
+    ~Pipe() {
+        ::_close(ends[0]);
+        ::_close(ends[1]);
+        std::error_code error;
+        std::filesystem::remove(path, error);
+    }
+    std::string Available() const {
+        std::string bytes;
+        char chunk[65536];
+        int got = 0;
+        while ((got = ::_read(ends[0], chunk, sizeof chunk)) > 0) {
+            bytes.append(chunk, static_cast<std::size_t>(got));
+        }
+        return bytes;
+    }
+    std::filesystem::path path;
+    int ends[2] = {-1, -1};
+};
+#else
 // Both ends of a pipe; the reading end does not block.
 struct Pipe {
     Pipe() {
@@ -37,6 +76,7 @@ struct Pipe {
     }
     int ends[2] = {-1, -1};
 };
+#endif
 
 TEST(LogBuffer, WritesAtTheBatchSizeAndAtTheEnd) {
     const Pipe pipe;
@@ -88,9 +128,10 @@ TEST(LogBuffer, LinesOfManyThreadsStayWholeAndInOrder) {
             writer.join();
         }
     }
-    std::string text(static_cast<std::size_t>(::lseek(::fileno(file), 0, SEEK_END)), '\0');
-    ASSERT_EQ(::pread(::fileno(file), text.data(), text.size(), 0),
-              static_cast<ssize_t>(text.size()));
+    ASSERT_EQ(std::fseek(file, 0, SEEK_END), 0);
+    std::string text(static_cast<std::size_t>(std::ftell(file)), '\0');
+    std::rewind(file);
+    ASSERT_EQ(std::fread(text.data(), 1, text.size(), file), text.size());
     std::fclose(file);
     std::vector<int> next(Threads, 0);
     std::size_t start = 0;
