@@ -28,6 +28,8 @@ VRK_BUILD_PACKAGES=(
     qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     libboost-dev
+    # The data server's compressed answers: gzip and Brotli.
+    zlib1g-dev libbrotli-dev
     # The tests' HTTP client.
     libcpp-httplib-dev
     libevent-dev
@@ -41,6 +43,8 @@ VRK_BUILD_PACKAGES=(
 # Only the tests need these: a real proxy for the proxy paths.
 VRK_TEST_PACKAGES=(
     tinyproxy
+    # The shipped cache configuration in front of the server.
+    nginx-light
     wrk
     poppler-utils
     chromium
@@ -62,7 +66,7 @@ VRK_FUZZ_PACKAGES=(
 # The Windows build (scripts/windows): the cross compiler, Qt's source package and its
 # German translation, the installer, and Wine with Xvfb to test it all.
 VRK_WINDOWS_PACKAGES=(
-    mingw-w64 dpkg-dev
+    mingw-w64 dpkg-dev libz-mingw-w64-dev libbrotli-dev
     qt6-base-dev qt6-translations-l10n
     libgtest-dev libboost-dev
     nsis zip

@@ -2,6 +2,7 @@
 
 #include "platform.h"
 
+#include <iterator>
 #include <utility>
 
 namespace vrk {
@@ -13,12 +14,8 @@ constexpr std::int64_t RecentNs = 2'000'000'000;
 
 std::vector<std::filesystem::path> DataFiles(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
-    for (int liga = 0; liga < LeagueCapacity; ++liga) {
-        files.push_back(folder / SeasonFileName(static_cast<eLiga>(liga)));
-    }
-    for (const std::string_view name :
-         {VersionFileName, HistoryFileName, DownloadFileName, NewsFileName}) {
-        files.push_back(folder / name);
+    for (int file = 0; file < DataFileCount; ++file) {
+        files.push_back(folder / DataFileName(file));
     }
     return files;
 }
@@ -26,10 +23,31 @@ std::vector<std::filesystem::path> DataFiles(const std::filesystem::path& folder
 } // namespace
 
 AnswerStore::AnswerStore(std::filesystem::path dataFolder, std::filesystem::path webFolder)
-    : folder_(std::move(dataFolder)), webFolder_(std::move(webFolder)) {
+    : folder_(std::move(dataFolder)), webFolder_(std::move(webFolder)), checked_(folder_) {
     stamp_ = TakeStamp();
-    recent_ = IsRecent(stamp_);
-    current_ = std::make_shared<const Answers>(LoadAnswers(folder_, webFolder_));
+    const bool unsettled = ReadFolder(true);
+    recent_ = unsettled || IsRecent(stamp_);
+    current_ = std::make_shared<const Answers>(LoadAnswers(checked_.Files(), webFolder_));
+}
+
+bool AnswerStore::ReadFolder(bool waitForSettled) {
+    const std::time_t now = std::time(nullptr);
+    CheckedFolder::Look look = waitForSettled ? checked_.ReadSettled(now) : checked_.Read(now);
+    const std::lock_guard lock(statusMutex_);
+    logTexts_.insert(logTexts_.end(), std::make_move_iterator(look.Log.begin()),
+                     std::make_move_iterator(look.Log.end()));
+    status_ = checked_.Status();
+    return look.Unsettled;
+}
+
+std::vector<std::string> AnswerStore::TakeLogTexts() {
+    const std::lock_guard lock(statusMutex_);
+    return std::exchange(logTexts_, {});
+}
+
+std::vector<DataFileStatus> AnswerStore::Status() const {
+    const std::lock_guard lock(statusMutex_);
+    return status_;
 }
 
 std::shared_ptr<const Answers> AnswerStore::Current() const {
@@ -44,10 +62,12 @@ bool AnswerStore::Refresh() {
         return false;
     }
     // The stamp is taken before reading: a change during the read shows at the next look.
-    recent_ = IsRecent(stamp);
     stamp_ = std::move(stamp);
+    const bool unsettled = ReadFolder(false);
+    recent_ = unsettled || IsRecent(stamp_);
     // The web folder changes only with a new installation; it is read again with the data.
-    auto answers = std::make_shared<const Answers>(LoadAnswers(folder_, webFolder_, base_));
+    auto answers =
+        std::make_shared<const Answers>(LoadAnswers(checked_.Files(), webFolder_, base_));
     // Only Refresh replaces current_, so reading it needs no lock here.
     if (*answers == *current_) {
         return false;
@@ -61,8 +81,10 @@ void AnswerStore::SetBaseAddress(std::string baseAddress) {
     const std::lock_guard refreshLock(refreshMutex_);
     base_ = std::move(baseAddress);
     stamp_ = TakeStamp();
-    recent_ = IsRecent(stamp_);
-    auto answers = std::make_shared<const Answers>(LoadAnswers(folder_, webFolder_, base_));
+    const bool unsettled = ReadFolder(false);
+    recent_ = unsettled || IsRecent(stamp_);
+    auto answers =
+        std::make_shared<const Answers>(LoadAnswers(checked_.Files(), webFolder_, base_));
     const std::lock_guard lock(currentMutex_);
     current_ = std::move(answers);
 }

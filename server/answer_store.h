@@ -2,7 +2,9 @@
 
 // The current answers of a data folder. Refresh looks at the files' size and times and,
 // when any changed, reads the folder again and swaps the complete new answer set in at
-// once; a reader holding the old set keeps it whole.
+// once; a reader holding the old set keeps it whole. Only files that were read whole and
+// pass their check are served; one that fails or goes keeps its last good version
+// (checked_folder.h).
 
 #include "answers.h"
 
@@ -33,6 +35,12 @@ public:
 
     const std::filesystem::path& DataFolder() const { return folder_; }
 
+    // The problems and missing files found since the last call, one log text each.
+    std::vector<std::string> TakeLogTexts();
+
+    // The state of every data file, for the operator's status answer.
+    std::vector<DataFileStatus> Status() const;
+
 private:
     struct FileStamp {
         bool Exists = false;
@@ -46,6 +54,9 @@ private:
 
     FolderStamp TakeStamp() const;
     static bool IsRecent(const FolderStamp& stamp);
+    // Reads and checks the folder (under refreshMutex_), at start waiting for files just
+    // written; true when a file must be read again soon.
+    bool ReadFolder(bool waitForSettled);
 
     std::filesystem::path folder_;
     std::filesystem::path webFolder_;
@@ -53,6 +64,10 @@ private:
     std::mutex refreshMutex_; // one Refresh at a time
     FolderStamp stamp_;
     bool recent_ = false;
+    CheckedFolder checked_;
+    std::vector<std::string> logTexts_;  // guarded by statusMutex_
+    std::vector<DataFileStatus> status_; // guarded by statusMutex_
+    mutable std::mutex statusMutex_;
 
     mutable std::mutex currentMutex_;
     std::shared_ptr<const Answers> current_;

@@ -3,6 +3,7 @@
 #include "core/net/protocol.h"
 #include "core/season/cp1252.h"
 #include "core/season/text_coding.h"
+#include "core/support/product.h"
 #include "live_fragments.h"
 #include "pages.h"
 #include "web_resources.h"
@@ -131,10 +132,7 @@ Reply BadRequest() {
 }
 
 Reply WebReply(AnswerKind kind, const WebResource& resource, const RequestHeaders& headers) {
-    if (IsNotModified(resource, headers)) {
-        return {304, AnswerKind::NotModified, {}, {}, resource.Headers};
-    }
-    return {200, kind, resource.Body, resource.ContentType, resource.Headers};
+    return ResourceReply(kind, resource, headers);
 }
 
 Reply WebReply(AnswerKind kind, const std::optional<WebResource>& page,
@@ -176,8 +174,20 @@ bool IsClientAgent(std::optional<std::string_view> agent) {
            ToggleHighBit(agent->substr(0, AgentPrefix.size())) == AgentPrefix;
 }
 
+// A no-store text in the coding the request prefers, gzip or identity.
+Reply CodedTextReply(AnswerKind kind, const std::string& plain,
+                     const std::optional<std::string>& gzip, std::string_view lines,
+                     std::optional<std::string_view> acceptEncoding) {
+    if (gzip && ChooseCoding(acceptEncoding, true, false) == ContentCoding::Gzip) {
+        return {
+            200, kind, *gzip, TextContentType, lines, {}, ContentCodingName(ContentCoding::Gzip)};
+    }
+    return {200, kind, plain, TextContentType, lines};
+}
+
 Reply SeasonReply(const Answers& answers, const QueryParameters& query,
-                  std::optional<std::string_view> agent) {
+                  const RequestHeaders& headers) {
+    const std::optional<std::string_view> agent = headers.Agent;
     if (!IsClientAgent(agent)) {
         return {200, AnswerKind::Blocked, CodedBlockedClient(), TextContentType, SeasonHeaders};
     }
@@ -202,10 +212,12 @@ Reply SeasonReply(const Answers& answers, const QueryParameters& query,
     if (*clientVersion == answer->DataVersion) {
         return {200, AnswerKind::NoNewData, CodedNoNewData(), TextContentType, SeasonHeaders};
     }
-    return {200, AnswerKind::Season, answer->Coded, TextContentType, SeasonHeaders};
+    return CodedTextReply(AnswerKind::Season, answer->Coded, answer->CodedGzip, SeasonHeaders,
+                          headers.AcceptEncoding);
 }
 
-Reply ProgramInfoReply(const Answers& answers, const QueryParameters& query) {
+Reply ProgramInfoReply(const Answers& answers, const QueryParameters& query,
+                       const RequestHeaders& headers) {
     if (query.size() != 1 || query.begin()->first != ProgramInfoKey) {
         return BadRequest();
     }
@@ -219,7 +231,12 @@ Reply ProgramInfoReply(const Answers& answers, const QueryParameters& query) {
         return TextReply(AnswerKind::Version, answers.Version);
     }
     if (target == HistoryPath) {
-        return TextReply(AnswerKind::History, answers.History);
+        if (!answers.History) {
+            return NotFound();
+        }
+        return CodedTextReply(AnswerKind::History, *answers.History, answers.HistoryGzip,
+                              answers.HistoryGzip ? NoStoreCodedHeaders : NoStoreHeaders,
+                              headers.AcceptEncoding);
     }
     if (target == DownloadLinkPath) {
         return TextReply(AnswerKind::Download, answers.Download);
@@ -265,6 +282,8 @@ std::string_view AnswerKindName(AnswerKind kind) {
         return "not-modified";
     case AnswerKind::LiveFragment:
         return "live-fragment";
+    case AnswerKind::Status:
+        return "status";
     }
     return "unknown";
 }
@@ -302,6 +321,7 @@ LeagueAnswer MakeLeagueAnswer(std::string_view seasonText) {
     plain += std::to_string(answer.DataVersion);
     answer.Coded = ToggleHighBit(plain);
     answer.SeasonText = seasonText;
+    answer.CodedGzip = GzipSmaller(answer.Coded);
     return answer;
 }
 
@@ -351,27 +371,51 @@ std::string SeasonFileName(eLiga liga) {
 
 Answers LoadAnswers(const std::filesystem::path& dataFolder, const std::filesystem::path& webFolder,
                     std::string_view baseAddress) {
+    DataFileBytes files;
+    for (int file = 0; file < DataFileCount; ++file) {
+        files[static_cast<std::size_t>(file)] = ReadFileBytes(dataFolder / DataFileName(file));
+    }
+    return LoadAnswers(files, webFolder, baseAddress);
+}
+
+Answers LoadAnswers(const DataFileBytes& files, const std::filesystem::path& webFolder,
+                    std::string_view baseAddress) {
     Answers answers;
     for (int liga = 0; liga < LeagueCapacity; ++liga) {
-        if (const auto bytes =
-                ReadFileBytes(dataFolder / SeasonFileName(static_cast<eLiga>(liga)))) {
+        if (const auto& bytes = files[static_cast<std::size_t>(liga)]) {
             answers.Leagues[static_cast<std::size_t>(liga)] =
                 MakeLeagueAnswer(JoinSeasonLines(*bytes));
         }
     }
-    if (const auto bytes = ReadFileBytes(dataFolder / VersionFileName)) {
+    const auto text = [&files](std::string_view name) -> const std::optional<std::string>& {
+        for (int file = LeagueCapacity; file < DataFileCount; ++file) {
+            if (DataFileName(file) == name) {
+                return files[static_cast<std::size_t>(file)];
+            }
+        }
+        return files.front(); // not reached: every name is a data file's
+    };
+    if (const auto& bytes = text(VersionFileName)) {
         answers.Version = FirstLineText(*bytes);
     }
-    if (const auto bytes = ReadFileBytes(dataFolder / HistoryFileName)) {
+    if (const auto& bytes = text(HistoryFileName)) {
         answers.History = MultiLineText(*bytes);
     }
-    if (const auto bytes = ReadFileBytes(dataFolder / DownloadFileName)) {
+    if (const auto& bytes = text(DownloadFileName)) {
+        // The program opens the answer as it is, so a relative address in the file is
+        // made absolute against the address users reach this server at.
         answers.Download = FirstLineText(*bytes);
+        if (!baseAddress.empty() && !answers.Download->empty()) {
+            answers.Download = ResolveServerAddress(baseAddress, *answers.Download);
+        }
     }
-    if (const auto bytes = ReadFileBytes(dataFolder / NewsFileName)) {
+    if (const auto& bytes = text(NewsFileName)) {
         answers.News = ToggleHighBit(FirstLineText(*bytes));
     }
 
+    if (answers.History) {
+        answers.HistoryGzip = GzipSmaller(*answers.History);
+    }
     answers.Pictures = LoadWebFolder(webFolder);
     if (!baseAddress.empty()) {
         answers.Live.Base = baseAddress;
@@ -433,13 +477,13 @@ std::string_view BadRequestPage() {
 Reply AnswerRequest(const Answers& answers, std::string_view path, const QueryParameters& query,
                     const RequestHeaders& headers) {
     if (path == SeasonDataPath) {
-        return SeasonReply(answers, query, headers.Agent);
+        return SeasonReply(answers, query, headers);
     }
     if (path == "/") {
         return PageReply(answers, query, headers);
     }
     if (path == ProgramInfoPath) {
-        return ProgramInfoReply(answers, query);
+        return ProgramInfoReply(answers, query, headers);
     }
     if (path == NewsPath) {
         if (!query.empty()) {

@@ -5,6 +5,8 @@
 // handling as a plain function of path, query parameters and request headers, so it
 // runs without a socket.
 
+#include "checked_folder.h"
+#include "content_coding.h"
 #include "core/season/league.h"
 
 #include <array>
@@ -37,6 +39,7 @@ enum class AnswerKind {
     Picture,      // a file of the web folder
     NotModified,  // 304: the client's copy of a page or picture is current
     LiveFragment, // a table or matchday fragment for club pages
+    Status,       // the operator's status answer
 };
 
 // "season", "no-new-data", ... as the log writes it.
@@ -45,19 +48,33 @@ std::string_view AnswerKindName(AnswerKind kind);
 // The season answer of one league.
 struct LeagueAnswer {
     std::int32_t DataVersion = 0;
-    std::string Coded;      // ToggleHighBit(season text + "<>" + data version)
-    std::string SeasonText; // plain, for the TCP answer
+    std::string Coded;                    // ToggleHighBit(season text + "<>" + data version)
+    std::string SeasonText;               // plain, for the TCP answer
+    std::optional<std::string> CodedGzip; // Coded compressed, when smaller
 
     bool operator==(const LeagueAnswer&) const = default;
 };
 
-// A page or picture of the web host with its validators, ready to send.
+// A compressed form of a web resource's body, with its own ETag and header lines.
+struct EncodedBody {
+    std::string Body;
+    std::string ETag;
+    std::string Headers;
+
+    bool operator==(const EncodedBody&) const = default;
+};
+
+// A page or picture of the web host with its validators, ready to send, and its
+// compressed forms where they are smaller (text: gzip; what browsers fetch: Brotli too).
 struct WebResource {
     std::string Body;
     std::string ContentType;
     std::string ETag;                            // quoted, strong
     std::optional<std::int64_t> ModifiedSeconds; // Unix time of Last-Modified, if sent
-    std::string Headers; // ETag, Last-Modified and Cache-Control as header lines
+    // ETag, Last-Modified, Cache-Control, Vary and Content-Security-Policy as header lines
+    std::string Headers;
+    std::optional<EncodedBody> Gzip;
+    std::optional<EncodedBody> Brotli;
 
     bool operator==(const WebResource&) const = default;
 };
@@ -77,10 +94,11 @@ struct LiveFragmentSet {
 
 struct Answers {
     std::array<std::optional<LeagueAnswer>, LeagueCapacity> Leagues;
-    std::optional<std::string> Version;  // plain
-    std::optional<std::string> History;  // plain, LF line ends
-    std::optional<std::string> Download; // plain
-    std::optional<std::string> News;     // coded
+    std::optional<std::string> Version;     // plain
+    std::optional<std::string> History;     // plain, LF line ends
+    std::optional<std::string> HistoryGzip; // History compressed, when smaller
+    std::optional<std::string> Download;    // plain; absolute once the base is known
+    std::optional<std::string> News;        // coded
 
     // The web host's pages, UTF-8 HTML built from the data folder: "/", "/?s=report",
     // "/?s=download".
@@ -126,9 +144,13 @@ inline constexpr std::string_view DownloadFileName = "download.txt";
 inline constexpr std::string_view NewsFileName = "news.txt";
 
 // All answers of the data folder, with the pictures of the web folder (none when it is
-// empty or missing) and, with the web host's address, the live fragments.
+// empty or missing) and, with the web host's address, the live fragments and the
+// download address made absolute against it.
 Answers LoadAnswers(const std::filesystem::path& dataFolder,
                     const std::filesystem::path& webFolder = {}, std::string_view baseAddress = {});
+// The same of data files' bytes as given, unchecked (the server gives the checked ones).
+Answers LoadAnswers(const DataFileBytes& files, const std::filesystem::path& webFolder = {},
+                    std::string_view baseAddress = {});
 
 // Query parameters of a request, decoded (the same type as httplib::Params).
 using QueryParameters = std::multimap<std::string, std::string>;
@@ -143,6 +165,7 @@ struct RequestHeaders {
     std::optional<std::string_view> Agent = std::nullopt;       // User-Agent
     std::optional<std::string_view> IfNoneMatch = std::nullopt; // If-None-Match
     std::optional<std::string_view> IfModifiedSince = std::nullopt;
+    std::optional<std::string_view> AcceptEncoding = std::nullopt;
 };
 
 // One answer: Body, ContentType and ExtraHeaders point into the Answers it came from or
@@ -158,6 +181,8 @@ struct Reply {
     std::string_view ExtraHeaders = {};
     // Holds Body and ExtraHeaders when they were built for this request.
     std::shared_ptr<const void> Owned = {};
+    // The coding of Body, for Content-Encoding; empty for identity.
+    std::string_view ContentEncoding = {};
 };
 
 // The small HTML pages of 404 and 400 answers (both say "Seite nicht gefunden").

@@ -122,7 +122,7 @@ bool IsListeningStream(NativeSocket socket) {
 
 struct Listening {
     NativeSocket Socket = NoSocket;
-    bool TcpAnswer = false;
+    DataServer::Service Serves = DataServer::Service::Http;
 };
 
 } // namespace
@@ -132,7 +132,7 @@ struct DataServer::Impl {
          std::filesystem::path webFolder)
         : log(std::move(logSink)), limits(serverLimits),
           store(std::move(dataFolder), std::move(webFolder)), http{store, log, limits.Http},
-          tcp{store, log, limits.Tcp},
+          tcp{store, log, limits.Tcp}, status{store, log, limits.Http, true},
           httpCount(limits.MaxConnections, limits.MaxConnectionsPerAddress),
           tcpCount(limits.Tcp.MaxConnections, 0) {}
 
@@ -145,13 +145,15 @@ struct DataServer::Impl {
     }
 
     void Watch(std::stop_token stop);
-    int Add(NativeSocket socket, bool tcpAnswer);
+    void LogFolderProblems();
+    int Add(NativeSocket socket, Service service);
 
     LogSink log;
     ServerLimits limits;
     AnswerStore store;
     HttpContext http;
     TcpContext tcp;
+    HttpContext status;
     engine::ConnectionCount httpCount;
     engine::ConnectionCount tcpCount;
     std::vector<Listening> sockets;
@@ -166,7 +168,7 @@ struct DataServer::Impl {
     std::jthread watcher; // last: stops before the members it uses go
 };
 
-int DataServer::Impl::Add(NativeSocket socket, bool tcpAnswer) {
+int DataServer::Impl::Add(NativeSocket socket, Service service) {
     if (socket == NoSocket) {
         return -1;
     }
@@ -175,12 +177,13 @@ int DataServer::Impl::Add(NativeSocket socket, bool tcpAnswer) {
         CloseSocket(socket);
         return -1;
     }
-    sockets.push_back({socket, tcpAnswer});
+    sockets.push_back({socket, service});
     return port;
 }
 
 void DataServer::Impl::Watch(std::stop_token stop) {
     bool trimPending = false;
+    LogFolderProblems();
     std::unique_lock lock(watchMutex);
     while (!stop.stop_requested()) {
         // Only a stop request wakes the wait early.
@@ -201,7 +204,14 @@ void DataServer::Impl::Watch(std::stop_token stop) {
                              "Daten neu gelesen / data reloaded: " + store.DataFolder().string()));
             trimPending = true;
         }
+        LogFolderProblems();
         lock.lock();
+    }
+}
+
+void DataServer::Impl::LogFolderProblems() {
+    for (const std::string& text : store.TakeLogTexts()) {
+        log(TimedLogLine(LocalTimeNow(), text));
     }
 }
 
@@ -219,15 +229,19 @@ DataServer::~DataServer() {
 }
 
 int DataServer::Bind(const std::string& host, int port) {
-    return impl_->Add(ListenOn(host, port, impl_->limits.ListenBacklog), false);
+    return impl_->Add(ListenOn(host, port, impl_->limits.ListenBacklog), Service::Http);
 }
 
 int DataServer::BindTcp(const std::string& host, int port) {
-    return impl_->Add(ListenOn(host, port, impl_->limits.ListenBacklog), true);
+    return impl_->Add(ListenOn(host, port, impl_->limits.ListenBacklog), Service::Tcp);
 }
 
-int DataServer::Adopt(int descriptor, bool tcpAnswer) {
-    return impl_->Add(static_cast<NativeSocket>(descriptor), tcpAnswer);
+int DataServer::BindStatus(const std::string& host, int port) {
+    return impl_->Add(ListenOn(host, port, impl_->limits.ListenBacklog), Service::Status);
+}
+
+int DataServer::Adopt(int descriptor, Service service) {
+    return impl_->Add(static_cast<NativeSocket>(descriptor), service);
 }
 
 void DataServer::SetBaseAddress(std::string baseAddress) {
@@ -273,7 +287,7 @@ bool DataServer::Run() {
                     CloseSocket(own);
                     continue;
                 }
-                if (socket.TcpAnswer) {
+                if (socket.Serves == Service::Tcp) {
                     loop->Listen(std::move(acceptor), impl.tcpCount,
                                  [&impl](engine::Loop& on, engine::Tcp::socket&& accepted,
                                          engine::CountedSlot&& slot) {
@@ -281,11 +295,13 @@ bool DataServer::Run() {
                                                      impl.tcp);
                                  });
                 } else {
+                    const HttpContext& context =
+                        socket.Serves == Service::Status ? impl.status : impl.http;
                     loop->Listen(std::move(acceptor), impl.httpCount,
-                                 [&impl](engine::Loop& on, engine::Tcp::socket&& accepted,
-                                         engine::CountedSlot&& slot) {
+                                 [&context](engine::Loop& on, engine::Tcp::socket&& accepted,
+                                            engine::CountedSlot&& slot) {
                                      StartHttpSession(on, std::move(accepted), std::move(slot),
-                                                      impl.http);
+                                                      context);
                                  });
                 }
             }

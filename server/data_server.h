@@ -48,10 +48,16 @@ public:
     // Binds the plain TCP answer (tcp_server.h) as well; the real port, or -1.
     int BindTcp(const std::string& host, int port);
 
-    // Serves HTTP, or the plain TCP answer, on a listening socket the server inherited
-    // (socket activation); it takes the descriptor over. The socket's port, or -1 when it
-    // is no listening stream socket.
-    int Adopt(int descriptor, bool tcpAnswer);
+    // Binds the operator's status address (folder_status.h); the real port, or -1.
+    int BindStatus(const std::string& host, int port);
+
+    // What a listening socket serves.
+    enum class Service { Http, Tcp, Status };
+
+    // Serves HTTP, the plain TCP answer or the status on a listening socket the server
+    // inherited (socket activation); it takes the descriptor over. The socket's port, or
+    // -1 when it is no listening stream socket.
+    int Adopt(int descriptor, Service service);
 
     // The address the web host is reached at (its live fragments name their pictures
     // there), before Run.

@@ -1,8 +1,10 @@
 #include "http_session.h"
 
+#include "folder_status.h"
 #include "request_log.h"
 #include "request_parser.h"
 #include "request_target.h"
+#include "security_headers.h"
 #include "web_resources.h"
 
 #include <boost/asio/read.hpp>
@@ -131,11 +133,15 @@ private:
         if (method != http::verb::get && method != http::verb::head) {
             reply =
                 Reply{404, AnswerKind::NotFound, NotFoundPage(), PageContentType, NoStoreHeaders};
-        } else if (const std::optional<RequestTarget> parsed = ParseRequestTarget(target)) {
+        } else if (const std::optional<RequestTarget> parsed = ParseRequestTarget(target);
+                   parsed && context_.StatusOnly) {
+            reply = StatusReply(context_.Store, parsed->Path);
+        } else if (parsed) {
             answers_ = context_.Store.Current(); // one answer set for the whole answer
             reply = AnswerRequest(*answers_, parsed->Path, parsed->Query,
                                   {Optional(agent), Optional(parser_->IfNoneMatch()),
-                                   Optional(parser_->IfModifiedSince())});
+                                   Optional(parser_->IfModifiedSince()),
+                                   Optional(parser_->AcceptEncoding())});
         } else {
             reply = Reply{400, AnswerKind::BadRequest, BadRequestPage(), PageContentType,
                           NoStoreHeaders};
@@ -169,12 +175,20 @@ private:
         const bool withBody = reply.Status != 304 && reply.Status != 204;
         if (withBody) {
             response.set(http::field::content_type, reply.ContentType);
+            if (!reply.ContentEncoding.empty()) {
+                response.set(http::field::content_encoding, reply.ContentEncoding);
+            }
             response.content_length(reply.Body.size());
             if (!headOnly) {
                 response.body() = {reply.Body.data(), reply.Body.size()};
             }
         }
         AddHeaderLines(response, reply.ExtraHeaders);
+        AddHeaderLines(response, CommonSecurityHeaders);
+        if (withBody && reply.ContentType.starts_with("text/html") &&
+            reply.ExtraHeaders.find(PolicyHeaderName) == std::string_view::npos) {
+            AddHeaderLines(response, DefaultPolicyHeaders);
+        }
         owned_ = reply.Owned;
         response.keep_alive(keepAlive);
         http::async_write(socket_, response,

@@ -28,6 +28,7 @@ struct HttpContext {
     const AnswerStore& Store;
     std::function<void(std::string_view line)> Log;
     HttpLimits Limits;
+    bool StatusOnly = false; // the operator's status address: only the status answer
 };
 
 // Starts serving an accepted connection; it lives as long as it has work pending.

@@ -10,6 +10,7 @@
 #include "core/season/standings_table.h"
 #include "core/support/progress.h"
 #include "request_log.h"
+#include "security_headers.h"
 #include "web_resources.h"
 
 #include <algorithm>
@@ -78,8 +79,25 @@ std::uint32_t Key(LiveKind kind, bool page, eLiga liga, int dayIndex, int favour
 
 } // namespace
 
+// Brotli at its highest quality takes some 10 ms a fragment, too long for the thousand
+// fragments of every reload: each variant makes its Brotli form when it is first asked
+// for, once, and keeps it.
 struct LiveFragments::Variant : WebResource {
     explicit Variant(WebResource resource) : WebResource(std::move(resource)) {}
+
+    // Nothing when Brotli is not smaller.
+    const EncodedBody* BrotliForm() const {
+        std::call_once(brotliOnce_, [this] {
+            if (std::optional<std::string> bytes = BrotliSmaller(Body)) {
+                brotli_ = EncodedForm(*this, std::move(*bytes), "-br");
+            }
+        });
+        return brotli_ ? &*brotli_ : nullptr;
+    }
+
+private:
+    mutable std::once_flag brotliOnce_;
+    mutable std::optional<EncodedBody> brotli_;
 };
 
 struct LiveFragments::League {
@@ -94,7 +112,8 @@ struct LiveFragments::League {
 
 LiveFragments::LiveFragments(const std::array<std::optional<LeagueAnswer>, LeagueCapacity>& leagues,
                              std::string base)
-    : base_(std::move(base)), matches_(std::make_unique<MatchStore>()) {
+    : base_(std::move(base)), policyHeaders_(LivePolicyHeaders(base_)),
+      matches_(std::make_unique<MatchStore>()) {
     auto table = std::make_unique<StandingsTable>();
     NullProgress progress;
     for (eLiga liga = 0; liga < LeagueCapacity; ++liga) {
@@ -140,8 +159,8 @@ LiveFragments::Build(LiveKind kind, bool page, eLiga liga, int dayIndex, int fav
     if (page) {
         body = PageAround(body, PageTitle(kind, liga, dayIndex));
     }
-    return std::make_shared<const Variant>(
-        MakeWebResource(std::move(body), WebPageContentType, std::nullopt, CacheControl()));
+    return std::make_shared<const Variant>(MakeWebResource(
+        std::move(body), WebPageContentType, std::nullopt, CacheControl(), policyHeaders_, false));
 }
 
 std::shared_ptr<const LiveFragments::Variant>
@@ -239,12 +258,20 @@ std::optional<Reply> LiveFragments::Answer(std::string_view path, const QueryPar
             ? league->Plain[static_cast<std::size_t>(dayIndex)][static_cast<std::size_t>(
                   (kind == LiveKind::Table ? 0 : 2) + (page ? 1 : 0))]
             : Cached(kind, page, liga, dayIndex, favourite);
-    if (IsNotModified(*variant, headers)) {
-        return Reply{304, AnswerKind::NotModified, {}, {}, variant->Headers, variant};
+    // Brotli is offered beside gzip only, so the plain form already varies.
+    ContentCoding coding =
+        ChooseCoding(headers.AcceptEncoding, variant->Gzip.has_value(), variant->Gzip.has_value());
+    const EncodedBody* coded = coding == ContentCoding::Gzip ? &*variant->Gzip : nullptr;
+    if (coding == ContentCoding::Brotli) {
+        coded = variant->BrotliForm();
+        if (coded == nullptr) {
+            coding = ChooseCoding(headers.AcceptEncoding, true, false);
+            coded = coding == ContentCoding::Gzip ? &*variant->Gzip : nullptr;
+        }
     }
-    return Reply{
-        200,    AnswerKind::LiveFragment, variant->Body, variant->ContentType, variant->Headers,
-        variant};
+    Reply reply = ResourceReply(AnswerKind::LiveFragment, *variant, coding, coded, headers);
+    reply.Owned = variant;
+    return reply;
 }
 
 int LiveFragments::CurrentDayIndex(eLiga liga, const League& league, Date today) const {

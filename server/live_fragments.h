@@ -39,7 +39,7 @@ inline constexpr std::string_view LiveFavouriteKey = "favorit";
 
 // A club page with many visitors asks the server once per this lifetime and browser.
 inline constexpr int LiveCacheSeconds = 30;
-// Favourite variants kept at once (each some 10 KB).
+// Favourite variants kept at once (each some 10 KB, with its compressed forms).
 inline constexpr std::size_t LiveCacheEntries = 512;
 
 enum class LiveKind { Table, Matchday };
@@ -78,6 +78,7 @@ private:
     int CurrentDayIndex(eLiga liga, const League& league, Date today) const;
 
     std::string base_;
+    std::string policyHeaders_; // framed by any page, pictures from base_
     std::unique_ptr<MatchStore> matches_;
     std::array<std::unique_ptr<League>, LeagueCapacity> leagues_;
 

@@ -1,8 +1,11 @@
 // vrk-dataserver [--data DIR] [--web DIR] [--listen HOST:PORT] [--tcp HOST:PORT]: serves the
 // season data of VRK 19/20 and its web pages. Started by the service manager with sockets of
-// its own (socket activation), it serves on those instead.
+// its own (socket activation), it serves on those instead. vrk-dataserver --check DIR checks
+// a data folder and ends.
 
+#include "checked_folder.h"
 #include "data_server.h"
+#include "log_buffer.h"
 #include "options.h"
 #include "platform.h"
 #include "socket_activation.h"
@@ -15,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 #if !defined(_WIN32)
 #include <sys/resource.h>
@@ -38,11 +42,24 @@ void RaiseDescriptorLimit() {
 #endif
 }
 
-void WriteLogLine(std::string_view line) {
-    std::string text(line);
-    text += '\n';
-    // One write per line keeps lines of concurrent requests apart.
-    std::fwrite(text.data(), 1, text.size(), stderr);
+// The report of --check: every problem on a line of its own, then the count.
+int CheckFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        std::cerr << "Datenordner nicht gefunden / data folder not found: " << folder.string()
+                  << '\n';
+        return ExitUsage;
+    }
+    const std::vector<std::string> problems = vrk::CheckDataFolder(folder);
+    for (const std::string& problem : problems) {
+        std::cout << problem << '\n';
+    }
+    if (problems.empty()) {
+        std::cout << "fehlerfrei / clean: " << folder.string() << '\n';
+        return ExitOk;
+    }
+    std::cout << problems.size() << " Fehler / problems: " << folder.string() << '\n';
+    return ExitFailure;
 }
 
 } // namespace
@@ -59,6 +76,9 @@ int main(int argc, char** argv) {
         return ExitUsage;
     }
     vrk::ServerOptions options = *parsed.Options;
+    if (!options.CheckFolder.empty()) {
+        return CheckFolder(options.CheckFolder);
+    }
     std::error_code error;
     if (options.DataFolder.empty() || options.WebFolder.empty()) {
         const std::filesystem::path executable = vrk::platform::ExecutablePath(argv[0]);
@@ -96,19 +116,32 @@ int main(int argc, char** argv) {
     if (options.KeepAliveTimeoutSeconds) {
         limits.Http.KeepAliveTimeout = std::chrono::seconds(*options.KeepAliveTimeoutSeconds);
     }
-    vrk::DataServer server(options.DataFolder, WriteLogLine, limits, options.WebFolder);
+    // Declared before the server: it ends after it and writes the last lines.
+    vrk::LogBuffer log(::fileno(stderr));
+    vrk::DataServer server(
+        options.DataFolder, [&log](std::string_view line) { log.Add(line); }, limits,
+        options.WebFolder);
     std::vector<std::string> announcements;
+    std::string statusAnnouncement; // kept apart: the base address is never the status's
     const std::vector<vrk::InheritedSocket> inherited = vrk::TakeInheritedSockets();
     for (const vrk::InheritedSocket& socket : inherited) {
-        // The socket unit names the plain TCP answer's socket "tcp"; every other serves HTTP.
-        const bool tcpAnswer = socket.Name == "tcp";
+        // The socket unit names the plain TCP answer's socket "tcp" and the operator's status
+        // "status"; every other serves HTTP.
+        using Service = vrk::DataServer::Service;
+        const Service service = socket.Name == "tcp"      ? Service::Tcp
+                                : socket.Name == "status" ? Service::Status
+                                                          : Service::Http;
         const std::string address = vrk::SocketAddressText(socket.Descriptor);
-        if (server.Adopt(socket.Descriptor, tcpAnswer) < 0) {
+        if (server.Adopt(socket.Descriptor, service) < 0) {
             std::cerr << "Kein lauschender Socket / not a listening socket: descriptor "
                       << socket.Descriptor << '\n';
             return ExitFailure;
         }
-        announcements.push_back((tcpAnswer ? "tcp://" : "http://") + address);
+        if (service == Service::Status) {
+            statusAnnouncement = "http://" + address;
+        } else {
+            announcements.push_back((service == Service::Tcp ? "tcp://" : "http://") + address);
+        }
     }
     if (inherited.empty()) {
         const int port = server.Bind(options.Host, options.Port);
@@ -127,6 +160,15 @@ int main(int argc, char** argv) {
             }
             announcements.push_back(vrk::ListenUrl(options.Tcp->Host, tcpPort, "tcp"));
         }
+        if (options.Status) {
+            const int statusPort = server.BindStatus(options.Status->Host, options.Status->Port);
+            if (statusPort < 0) {
+                std::cerr << "Kann nicht lauschen / cannot listen on "
+                          << vrk::ListenUrl(options.Status->Host, options.Status->Port) << '\n';
+                return ExitFailure;
+            }
+            statusAnnouncement = vrk::ListenUrl(options.Status->Host, statusPort);
+        }
     }
 
     // Also before Run: it then returns at once.
@@ -143,6 +185,9 @@ int main(int argc, char** argv) {
 
     for (const std::string& announcement : announcements) {
         std::cout << "listening on " << announcement << std::endl;
+    }
+    if (!statusAnnouncement.empty()) {
+        std::cout << "status on " << statusAnnouncement << "/status" << std::endl;
     }
     const bool listened = server.Run();
     const bool stopRequested = stopSignals.Finish();

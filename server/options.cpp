@@ -10,6 +10,7 @@ namespace {
 constexpr std::string_view BaseOption = "--base";
 constexpr std::string_view ListenOption = "--listen";
 constexpr std::string_view TcpOption = "--tcp";
+constexpr std::string_view StatusOption = "--status";
 
 // The engine's numeric settings: name, smallest and largest value, and where it goes.
 struct NumberOption {
@@ -43,6 +44,7 @@ struct FolderOption {
 constexpr FolderOption FolderOptions[] = {
     {"--data", &ServerOptions::DataFolder},
     {"--web", &ServerOptions::WebFolder},
+    {"--check", &ServerOptions::CheckFolder},
 };
 
 const FolderOption* FindFolderOption(std::string_view name) {
@@ -174,8 +176,8 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
         }
         const NumberOption* number = FindNumberOption(name);
         const FolderOption* folder = FindFolderOption(name);
-        if (name != BaseOption && name != ListenOption && name != TcpOption && number == nullptr &&
-            folder == nullptr) {
+        if (name != BaseOption && name != ListenOption && name != TcpOption &&
+            name != StatusOption && number == nullptr && folder == nullptr) {
             return Failure("Unbekannte Angabe / unknown option: " + std::string(argument));
         }
         if (!value) {
@@ -224,6 +226,8 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
         }
         if (name == TcpOption) {
             options.Tcp = address;
+        } else if (name == StatusOption) {
+            options.Status = address;
         } else {
             options.Host = address->Host;
             options.Port = address->Port;
@@ -236,10 +240,12 @@ ParsedOptions ParseServerOptions(std::span<const std::string_view> arguments) {
 
 std::string UsageText() {
     return "Aufruf / usage: vrk-dataserver [--data ORDNER] [--web ORDNER] [--base URL]\n"
-           "                      [--listen HOST:PORT] [--tcp HOST:PORT] [--threads N]\n"
+           "                      [--listen HOST:PORT] [--tcp HOST:PORT]\n"
+           "                      [--status HOST:PORT] [--threads N]\n"
            "                      [--max-connections N]\n"
            "                      [--max-per-address N] [--header-timeout SEK]\n"
            "                      [--keepalive-timeout SEK]\n"
+           "       vrk-dataserver --check ORDNER\n"
            "\n"
            "Stellt die Saisondaten von VRK 19/20 über HTTP bereit.\n"
            "Serves the season data of VRK 19/20 over HTTP.\n"
@@ -257,6 +263,14 @@ std::string UsageText() {
            "                      address (default 127.0.0.1:8019, PORT 0: a free port)\n"
            "  --tcp HOST:PORT     auch die Saison einer Liga über TCP (ein Byte 1..8)\n"
            "                      also the season of a league over TCP (one byte 1..8)\n"
+           "  --status HOST:PORT  Zustand der Datendateien für Betreiber, nicht öffentlich\n"
+           "                      machen (Vorgabe: aus)\n"
+           "                      state of the data files for operators, not to be made\n"
+           "                      public (default: off)\n"
+           "  --check ORDNER      prüft die Datendateien eines Ordners, nennt jeden Fehler\n"
+           "                      und endet (0: fehlerfrei, 1: Fehler)\n"
+           "                      checks a folder's data files, names every problem and\n"
+           "                      ends (0: clean, 1: problems)\n"
            "  --threads N         Ereignisschleifen (Vorgabe: eine je Kern)\n"
            "                      event loops (default: one per core)\n"
            "  --max-connections N Verbindungen insgesamt (Vorgabe 30000)\n"
@@ -269,9 +283,11 @@ std::string UsageText() {
            "                      deadline for the next request (default 15)\n"
            "\n"
            "Vom Dienstverwalter gestartet (Socket-Aktivierung, LISTEN_FDS) dient er auf den\n"
-           "übergebenen Sockets; ein Socket namens \"tcp\" dient der TCP-Antwort.\n"
+           "übergebenen Sockets; ein Socket namens \"tcp\" dient der TCP-Antwort, einer\n"
+           "namens \"status\" dem Zustand.\n"
            "Started with sockets by the service manager (socket activation, LISTEN_FDS), it\n"
-           "serves on those; a socket named \"tcp\" serves the TCP answer.\n"
+           "serves on those; a socket named \"tcp\" serves the TCP answer, one named\n"
+           "\"status\" the state.\n"
            "  --help              diese Hilfe / this help\n";
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The command line of vrk-dataserver: [--data DIR] [--web DIR] [--listen HOST:PORT]
-// [--tcp HOST:PORT] and the engine's limits.
+// [--tcp HOST:PORT] [--status HOST:PORT] and the engine's limits, or --check DIR.
 
 #include <cstddef>
 #include <filesystem>
@@ -26,7 +26,10 @@ struct ServerOptions {
     std::string BaseAddress;          // empty without --base: the HTTP listening address
     std::string Host{DefaultListenHost};
     int Port = DefaultListenPort;
-    std::optional<ListenAddress> Tcp; // the plain TCP answer, when given
+    std::optional<ListenAddress> Tcp;    // the plain TCP answer, when given
+    std::optional<ListenAddress> Status; // the operator's status answer, when given
+    // With --check: the folder to check; the program reports its problems and ends.
+    std::filesystem::path CheckFolder;
     // Engine settings; nothing given keeps the engine's default.
     std::optional<std::size_t> Threads;        // event loops
     std::optional<std::size_t> MaxConnections; // in all

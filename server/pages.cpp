@@ -153,6 +153,10 @@ std::string ReportContact(const Deployment& site) {
 
 } // namespace
 
+std::string_view PageStyleSheet() {
+    return Style;
+}
+
 std::string HomepageHtml(const PageTexts& texts) {
     std::string page = PageStart("VRK 19/20 - Die deutschen Fußball-Ligen 2019/2020");
     page += "<h1>VRK 19/20</h1>\n<p>Die deutschen Fußball-Ligen der Saison 2019/2020 auf "
@@ -186,9 +190,19 @@ std::string HomepageHtml(const PageTexts& texts) {
             "<p>Spielpläne, Anstoßzeiten und Ergebnisse der 1. und 2. Bundesliga und der 3. "
             "Liga 2019/2020 stammen aus den Daten des openfootball-Projekts. Sie sind "
             "gemeinfrei (CC0 1.0 Universell), ebenso die Datendateien dieses Servers.</p>\n"
-            "<p>Die Spielpläne der fünf Regionalligen sind <strong>erzeugt</strong> (eine Hin- "
-            "und Rückrunde an Samstagen ab Ende Juli 2019 mit Winterpause), nicht die "
-            "offiziellen, und enthalten keine Ergebnisse.</p>\n"
+            "<p>Die Regionalligen Nord, Nordost, West und Südwest haben ihre wirklichen "
+            "Spielpläne und Ergebnisse 2019/2020: Spieltage, Termine, Anstoßzeiten und "
+            "Ergebnisse nach weltfussball.de (worldfootball.net), die Ergebnisse der "
+            "zurückgezogenen Mannschaften Rot-Weiß Erfurt und SG Wattenscheid 09 nach "
+            "Spielberichten von Presse und Vereinen. Diese Spiele zählen hier, wie sie gespielt "
+            "wurden; die offiziellen Tabellen haben sie gestrichen. Die Saison wurde im März "
+            "2020 unterbrochen und später abgebrochen: nie gespielte Spiele stehen ohne "
+            "Ergebnis im Plan, ihre Anstoßzeit ist geschätzt. Der Abzug von 9 Punkten für "
+            "Wacker Nordhausen ist in den Tabellen nicht abgerechnet.</p>\n"
+            "<p>Der Spielplan der Regionalliga Bayern ist <strong>erzeugt</strong> (eine Hin- "
+            "und Rückrunde an Samstagen ab Ende Juli 2019 mit Winterpause), nicht der "
+            "offizielle, und enthält keine Ergebnisse: Die Liga wurde bis 2021 verlängert, "
+            "einen öffentlichen Spielplan für 2019/2020 gibt es nicht.</p>\n"
             "<p>Fehler in den Daten oder im Programm? <a href=\"?s=" +
             std::string(ReportPageName) + "\">Fehler melden</a>.</p>\n";
     page += PageEnd(texts);

@@ -36,6 +36,9 @@ inline constexpr std::string_view FanClubPageName = "fanclub";
 inline constexpr std::string_view LogoPicture = "i/vrk1920.png";
 inline constexpr std::string_view PackageFolder = "dl/";
 
+// The pages' one style sheet, inside their <style> element.
+std::string_view PageStyleSheet();
+
 std::string HomepageHtml(const PageTexts& texts);
 std::string ReportPageHtml(const PageTexts& texts);
 std::string DownloadPageHtml(const PageTexts& texts);

@@ -38,6 +38,15 @@ void RequestParser::on_field_impl(field name, boost::beast::string_view,
     case field::if_modified_since:
         keep(ifModifiedSince_);
         break;
+    case field::accept_encoding:
+        // A list field: repeated fields add to one list.
+        if (acceptEncoding_) {
+            *acceptEncoding_ += ", ";
+            acceptEncoding_->append(value.data(), value.size());
+        } else {
+            acceptEncoding_.emplace(value.data(), value.size());
+        }
+        break;
     default:
         break;
     }

@@ -26,6 +26,8 @@ public:
     const std::optional<std::string>& Agent() const { return agent_; }
     const std::optional<std::string>& IfNoneMatch() const { return ifNoneMatch_; }
     const std::optional<std::string>& IfModifiedSince() const { return ifModifiedSince_; }
+    // All Accept-Encoding fields joined with ", ", as one list.
+    const std::optional<std::string>& AcceptEncoding() const { return acceptEncoding_; }
     // Set when the header had more fields than allowed.
     bool TooManyFields() const { return tooManyFields_; }
 
@@ -56,6 +58,7 @@ private:
     std::optional<std::string> agent_;
     std::optional<std::string> ifNoneMatch_;
     std::optional<std::string> ifModifiedSince_;
+    std::optional<std::string> acceptEncoding_;
 };
 
 } // namespace vrk

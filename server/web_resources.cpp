@@ -1,6 +1,7 @@
 #include "web_resources.h"
 
 #include "platform.h"
+#include "security_headers.h"
 
 #include <array>
 #include <cstdio>
@@ -155,31 +156,94 @@ std::optional<std::int64_t> ParseHttpDate(std::string_view text) {
 
 WebResource MakeWebResource(std::string body, std::string_view contentType,
                             std::optional<std::int64_t> modifiedSeconds,
-                            std::string_view cacheControl) {
+                            std::string_view cacheControl, std::string_view policyHeaders,
+                            bool brotliNow) {
     WebResource resource;
+    resource.ContentType = contentType;
+    resource.ModifiedSeconds = modifiedSeconds;
+    const bool page = contentType.starts_with("text/html");
+    if (policyHeaders.empty() && page) {
+        policyHeaders = PagePolicyHeaders();
+    }
+    std::optional<std::string> gzip =
+        contentType.starts_with("text/") ? GzipSmaller(body) : std::nullopt;
+    std::optional<std::string> brotli = brotliNow && (page || contentType.starts_with("text/css"))
+                                            ? BrotliSmaller(body)
+                                            : std::nullopt;
     char tag[24];
     std::snprintf(tag, sizeof tag, "\"%016llx\"", static_cast<unsigned long long>(Fnv1a64(body)));
     resource.ETag = tag;
     resource.Body = std::move(body);
-    resource.ContentType = contentType;
-    resource.ModifiedSeconds = modifiedSeconds;
     resource.Headers = "ETag: " + resource.ETag + "\r\n";
     if (modifiedSeconds) {
         resource.Headers += "Last-Modified: " + HttpDate(*modifiedSeconds) + "\r\n";
     }
     resource.Headers += "Cache-Control: " + std::string(cacheControl) + "\r\n";
+    if (gzip || brotli) {
+        resource.Headers += "Vary: Accept-Encoding\r\n";
+    }
+    resource.Headers += policyHeaders;
+    if (gzip) {
+        resource.Gzip = EncodedForm(resource, std::move(*gzip), "-gz");
+    }
+    if (brotli) {
+        resource.Brotli = EncodedForm(resource, std::move(*brotli), "-br");
+    }
     return resource;
 }
 
-bool IsNotModified(const WebResource& resource, const RequestHeaders& headers) {
+EncodedBody EncodedForm(const WebResource& resource, std::string bytes, std::string_view suffix) {
+    EncodedBody coded;
+    coded.Body = std::move(bytes);
+    coded.ETag = resource.ETag;
+    coded.ETag.insert(coded.ETag.size() - 1, suffix);
+    // The ETag line comes first in the resource's lines.
+    const std::size_t firstLineEnd = resource.Headers.find("\r\n");
+    coded.Headers = "ETag: " + coded.ETag + "\r\n" +
+                    (firstLineEnd == std::string::npos ? std::string()
+                                                       : resource.Headers.substr(firstLineEnd + 2));
+    return coded;
+}
+
+bool IsNotModified(std::string_view etag, std::optional<std::int64_t> modifiedSeconds,
+                   const RequestHeaders& headers) {
     if (headers.IfNoneMatch) {
-        return ETagListNames(*headers.IfNoneMatch, resource.ETag);
+        return ETagListNames(*headers.IfNoneMatch, etag);
     }
-    if (headers.IfModifiedSince && resource.ModifiedSeconds) {
+    if (headers.IfModifiedSince && modifiedSeconds) {
         const std::optional<std::int64_t> since = ParseHttpDate(Trimmed(*headers.IfModifiedSince));
-        return since && *resource.ModifiedSeconds <= *since;
+        return since && *modifiedSeconds <= *since;
     }
     return false;
+}
+
+bool IsNotModified(const WebResource& resource, const RequestHeaders& headers) {
+    return IsNotModified(resource.ETag, resource.ModifiedSeconds, headers);
+}
+
+Reply ResourceReply(AnswerKind kind, const WebResource& resource, const RequestHeaders& headers) {
+    const ContentCoding coding = ChooseCoding(headers.AcceptEncoding, resource.Gzip.has_value(),
+                                              resource.Brotli.has_value());
+    const EncodedBody* coded = coding == ContentCoding::Gzip     ? &*resource.Gzip
+                               : coding == ContentCoding::Brotli ? &*resource.Brotli
+                                                                 : nullptr;
+    return ResourceReply(kind, resource, coding, coded, headers);
+}
+
+Reply ResourceReply(AnswerKind kind, const WebResource& resource, ContentCoding coding,
+                    const EncodedBody* coded, const RequestHeaders& headers) {
+    const std::string_view etag = coded != nullptr ? coded->ETag : resource.ETag;
+    const std::string_view lines = coded != nullptr ? coded->Headers : resource.Headers;
+    if (IsNotModified(etag, resource.ModifiedSeconds, headers)) {
+        return {304, AnswerKind::NotModified, {}, {}, lines};
+    }
+    return {200,
+            kind,
+            coded != nullptr ? coded->Body : resource.Body,
+            resource.ContentType,
+            lines,
+            {},
+            coded != nullptr ? ContentCodingName(coding) : std::string_view()};
 }
 
 std::string_view WebContentType(std::string_view fileName) {

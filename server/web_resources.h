@@ -22,13 +22,26 @@ inline constexpr std::string_view PictureCacheControl = "public, max-age=86400";
 inline constexpr std::string_view NoStoreHeaders = "Cache-Control: no-store\r\n";
 // The season path answers by agent (the program's or another): a cache that keys by
 // anything less than the agent must not share them (docs/deployment.md).
-inline constexpr std::string_view SeasonHeaders = "Cache-Control: no-store\r\nVary: User-Agent\r\n";
+// They are compressed too: the coding varies by Accept-Encoding.
+inline constexpr std::string_view SeasonHeaders =
+    "Cache-Control: no-store\r\nVary: User-Agent, Accept-Encoding\r\n";
+// A no-store text that is sent compressed to whoever accepts it.
+inline constexpr std::string_view NoStoreCodedHeaders =
+    "Cache-Control: no-store\r\nVary: Accept-Encoding\r\n";
 
 // The resource with its strong ETag (a hash of the body), Last-Modified when a time is
-// given, and the cache lifetime.
+// given, the cache lifetime and its compressed forms, each with an ETag of its own and
+// "Vary: Accept-Encoding": gzip for text, Brotli for what browsers fetch (HTML, CSS) unless
+// brotliNow is false (the caller makes it later with EncodedForm). policyHeaders are added
+// as they are; an HTML page without them gets the pages' policy (security_headers.h).
 WebResource MakeWebResource(std::string body, std::string_view contentType,
                             std::optional<std::int64_t> modifiedSeconds,
-                            std::string_view cacheControl);
+                            std::string_view cacheControl, std::string_view policyHeaders = {},
+                            bool brotliNow = true);
+
+// A compressed form of a resource's body: the resource's ETag with the suffix ("-br")
+// inside the quotes, its other header lines as they are.
+EncodedBody EncodedForm(const WebResource& resource, std::string bytes, std::string_view suffix);
 
 // "Sun, 06 Nov 1994 08:49:37 GMT" of Unix seconds.
 std::string HttpDate(std::int64_t unixSeconds);
@@ -38,7 +51,16 @@ std::optional<std::int64_t> ParseHttpDate(std::string_view text);
 
 // True when the client's copy is current: If-None-Match names the ETag (or is "*"), or,
 // without If-None-Match, If-Modified-Since is not older than the resource.
-bool IsNotModified(const WebResource& resource, const RequestHeaders& headers);
+bool IsNotModified(std::string_view etag, std::optional<std::int64_t> modifiedSeconds,
+                   const RequestHeaders& headers);
+
+// The answer of a resource in the coding the request's Accept-Encoding prefers: 200 with
+// that body, or 304 when the client's copy of that coding is current.
+Reply ResourceReply(AnswerKind kind, const WebResource& resource, const RequestHeaders& headers);
+
+// The same for a form chosen by the caller: coded is nullptr for identity.
+Reply ResourceReply(AnswerKind kind, const WebResource& resource, ContentCoding coding,
+                    const EncodedBody* coded, const RequestHeaders& headers);
 
 // The content type a file of the web folder is served with; empty for a name that is
 // not served.

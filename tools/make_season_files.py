@@ -7,10 +7,13 @@ Positions are catalogue positions (0-based) in the program's team lists; the ser
 joins the lines with ";" into the season text of one league.
 
 1. Bundesliga, 2. Bundesliga and 3. Liga come from the openfootball results of
-2019/2020 (public domain, CC0). The five Regionalligen get a generated double
-round-robin schedule without results: it is not the official schedule.
+2019/2020 (public domain, CC0). Regionalliga Nord, Nordost, West and Südwest come from
+the gathered fixtures and results (REGIONALLIGA_DIR/liga4.txt .. liga7.txt, already in
+this format, see the SOURCES.md beside them); they are checked against the catalogue
+and written again. Regionalliga Bayern has no public 2019/20 fixture list: it gets a
+generated double round-robin schedule without results, not the official one.
 
-Usage: tools/make_season_files.py [OPENFOOTBALL_DIR] [OUTPUT_DIR]
+Usage: tools/make_season_files.py [OPENFOOTBALL_DIR] [OUTPUT_DIR] [REGIONALLIGA_DIR]
 Re-running it on the same input writes the same files.
 """
 
@@ -52,6 +55,57 @@ def real_league(path, names):
     return [line for _, line in lines]
 
 
+def league_shape(team_count):
+    """Matches per matchday and matchdays: with an odd count one team rests each day."""
+    if team_count % 2:
+        return team_count // 2, 2 * team_count
+    return team_count // 2, 2 * team_count - 2
+
+
+def gathered_league(path, team_count):
+    """A season file of the gathered Regionalliga data, checked line by line.
+
+    Nothing is corrected here: a line that does not fit the league stops the tool, so
+    the shipped file is the gathered one or none."""
+    per_day, day_count = league_shape(team_count)
+    text = path.read_text(encoding="ascii")
+    if "\r" in text:
+        raise SystemExit(f"{path}: CR line ends")
+    days = {}
+    lines = []
+    for number, line in enumerate(text.splitlines(), start=1):
+        where = f"{path}:{number}"
+        fields = line.split("|")
+        if len(fields) != 6:
+            raise SystemExit(f"{where}: {len(fields)} fields instead of 6")
+        day, kick, home, away, home_goals, away_goals = fields
+        if not day.isdigit() or not 1 <= int(day) <= day_count:
+            raise SystemExit(f"{where}: matchday {day!r} outside 1..{day_count}")
+        try:
+            if len(kick) != 10 or not kick.isdigit():
+                raise ValueError
+            datetime.datetime.strptime(kick, "%d%m%y%H%M")
+        except ValueError:
+            raise SystemExit(f"{where}: kick-off {kick!r} is no DDMMYYHHMM")
+        if not (home.isdigit() and away.isdigit()) or int(home) == int(away) or \
+                max(int(home), int(away)) >= team_count:
+            raise SystemExit(f"{where}: teams {home!r}, {away!r} not two of 0..{team_count - 1}")
+        if (home_goals == "") != (away_goals == "") or \
+                not all(goals == "" or goals.isdigit() for goals in (home_goals, away_goals)):
+            raise SystemExit(f"{where}: goals {home_goals!r}:{away_goals!r}")
+        teams = days.setdefault(int(day), [])
+        if int(home) in teams or int(away) in teams:
+            raise SystemExit(f"{where}: a team plays twice on matchday {day}")
+        teams += [int(home), int(away)]
+        lines.append((int(day), line))
+    for day in range(1, day_count + 1):
+        if len(days.get(day, [])) != 2 * per_day:
+            raise SystemExit(f"{path}: matchday {day} has {len(days.get(day, [])) // 2} matches, "
+                             f"not {per_day}")
+    lines.sort(key=lambda item: item[0])
+    return [line for _, line in lines]
+
+
 def matchday_dates(count):
     """Saturdays from late July 2019, weekly, with a winter break from mid-December."""
     day = datetime.date(2019, 7, 27)
@@ -89,16 +143,29 @@ def generated_league(team_count):
     return lines
 
 
+# Leagues whose fixtures and results were gathered from public sources (liga4..liga7).
+GATHERED = range(3, 7)
+
+
 def main():
-    source = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT.parent / "shared" / "data" / "season-2019-20"
+    shared = ROOT.parent / "shared" / "data"
+    source = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else shared / "season-2019-20"
     target = pathlib.Path(sys.argv[2]) if len(sys.argv) > 2 else ROOT / "data" / "season-2019-20"
+    regional = pathlib.Path(sys.argv[3]) if len(sys.argv) > 3 else shared / "regionalliga-2019-20"
     names = team_lists()
-    target.mkdir(parents=True, exist_ok=True)
+    # All eight are read and checked before the first is written: a faulty source leaves
+    # the folder as it was.
+    seasons = []
     for league in range(8):
+        team_count = sum(1 for name in names[league] if name)
         if league < 3:
-            lines = real_league(source / f"de.{league + 1}.json", names[league])
+            seasons.append(real_league(source / f"de.{league + 1}.json", names[league]))
+        elif league in GATHERED:
+            seasons.append(gathered_league(regional / f"liga{league + 1}.txt", team_count))
         else:
-            lines = generated_league(sum(1 for name in names[league] if name))
+            seasons.append(generated_league(team_count))
+    target.mkdir(parents=True, exist_ok=True)
+    for league, lines in enumerate(seasons):
         out = target / f"liga{league + 1}.txt"
         out.write_text("".join(line + "\n" for line in lines), encoding="ascii", newline="\n")
         print(f"{out.relative_to(ROOT) if out.is_relative_to(ROOT) else out}: {len(lines)} records")

@@ -2,7 +2,8 @@
 # The shipped nginx configuration in front of vrk-dataserver on loopback, as a deployment
 # past one machine runs it: the program refreshes all eight leagues through the cache; a
 # foreign agent gets the blocked marker even after the program's answer was cached; a
-# changed season file reaches the program through the cache within its lifetime. Only the
+# changed season file reaches the program through the cache within its lifetime; no client
+# gets a compressed answer it did not ask for, nor the program the blocked marker. Only the
 # ports and the cache folder of the shipped files are changed; the TLS site is checked
 # with nginx -t and a certificate made for the test.
 # Usage: nginx_cache_test.sh DATASERVER PROGRAM
@@ -88,6 +89,11 @@ mkdir -p "$work/home" "$work/config"
 HOME="$work/home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen \
     VRK_EXIT_AFTER_STARTUP=1 VRK_DATA_SERVER="http://127.0.0.1:$port" \
     timeout 60 "$program" >"$work/vrk.log" 2>&1 || { cat "$work/vrk.log" >&2; fail "the program"; }
+# The server writes its log in batches, at least once a second.
+for _ in $(seq 50); do
+    grep -q "gd1920.php?l=8&ui=-1 season " "$work/server.err" && break
+    sleep 0.1
+done
 for liga in 1 2 3 4 5 6 7 8; do
     grep -q "gd1920.php?l=$liga&ui=-1 season " "$work/server.err" ||
         fail "league $liga did not reach the origin through nginx"
@@ -99,26 +105,75 @@ for key in 190 191 192 193 194 195 196 197; do
 done
 
 python3 - "$port" "$work/data/liga1.txt" <<'PY' || fail "cache behaviour"
-import sys, time, urllib.request
+import gzip, sys, time, urllib.request
 port, season_file = sys.argv[1], sys.argv[2]
 toggle = lambda data: bytes(b ^ 0x80 for b in data)
 program = toggle(b"VRK1920-").decode("latin-1") + "cache-test"
 path = "/vrk/ud/gd1920.php?l=1&ui=-1"
 
-def get(agent):
-    request = urllib.request.Request(f"http://127.0.0.1:{port}{path}", headers={"User-Agent": agent})
+def fetch(target, agent, accept=None):
+    headers = {"User-Agent": agent}
+    if accept is not None:
+        headers["Accept-Encoding"] = accept
+    request = urllib.request.Request(f"http://127.0.0.1:{port}{target}", headers=headers)
+    # urllib names "identity" unless told otherwise; without the header nothing is named.
+    if accept is None:
+        request.remove_header("Accept-encoding")
     with urllib.request.urlopen(request, timeout=10) as answer:
-        return toggle(answer.read()).decode("cp1252"), answer.headers.get("X-Cache-Status")
+        return answer.read(), answer.headers
 
-# The program's answer is in the cache (the program's own request put it there) ...
-season, status = get(program)
-assert "<>" in season and status == "HIT", (season[:60], status)
+def get(agent, accept=None):
+    body, headers = fetch(path, agent, accept)
+    assert headers.get("Content-Encoding") is None, (agent, accept, headers.get("Content-Encoding"))
+    return toggle(body).decode("cp1252"), headers.get("X-Cache-Status")
+
+# The program's answer is in the cache (the program's own request put it there, asking
+# with "gzip, deflate" as Qt's client does) ...
+body, headers = fetch(path, program, "gzip, deflate")
+assert headers.get("X-Cache-Status") == "HIT", headers.get("X-Cache-Status")
+assert headers.get("Content-Encoding") == "gzip", headers.get("Content-Encoding")
+season = toggle(gzip.decompress(body)).decode("cp1252")
+assert "<>" in season, season[:60]
 # ... and every other agent still gets the blocked marker, from a cache entry of its own.
 for agent in ["Mozilla/5.0", "", "VRK1920-not-coded", program[:7]]:
     text, _ = get(agent)
     assert text == "Hn4&yk7Lc", (agent, text[:60])
+# A client naming no coding: an entry of its own, the plain bytes.
+season_plain, status = get(program)
+assert season_plain == season and status == "MISS", status
 season_again, status = get(program)
 assert season_again == season and status == "HIT", status
+
+# The program asks with "gzip, deflate" (its refresh put the compressed answer in the
+# cache): it gets it compressed, and a client that names no coding, or excludes gzip,
+# never does, whatever the cache holds.
+body, headers = fetch(path, program, "gzip, deflate")
+assert headers.get("Content-Encoding") == "gzip", dict(headers)
+assert "Accept-Encoding" in headers.get("Vary", ""), headers.get("Vary")
+assert toggle(gzip.decompress(body)).decode("cp1252") == season
+for accept in [None, "identity", "gzip;q=0", "gzip; q=0.0, deflate", "*", "deflate", "br;q=0"]:
+    text, _ = get(program, accept)
+    assert text == season, (accept, text[:60])
+# No compressed blocked marker for the program either: foreign agents asking with codings
+# keep their own entries.
+for agent in ["Mozilla/5.0", program[:7]]:
+    body, headers = fetch(path, agent, "gzip, deflate, br")
+    if headers.get("Content-Encoding") == "gzip":
+        body = gzip.decompress(body)
+    assert toggle(body).decode("cp1252") == "Hn4&yk7Lc", (agent, body[:60])
+for accept in ["gzip, deflate", None]:
+    body, headers = fetch(path, program, accept)
+    if headers.get("Content-Encoding") == "gzip":
+        body = gzip.decompress(body)
+    assert toggle(body).decode("cp1252") == season, (accept, body[:60])
+# A page: Brotli for a browser, the plain page for a client without codings.
+page, headers = fetch("/", "Mozilla/5.0", "gzip, deflate, br")
+assert headers.get("Content-Encoding") == "br", headers.get("Content-Encoding")
+for accept in [None, "gzip;q=0, br;q=0"]:
+    page, headers = fetch("/", "Mozilla/5.0", accept)
+    assert headers.get("Content-Encoding") is None and page.startswith(b"<!DOCTYPE html>"), accept
+page, headers = fetch("/", "Mozilla/5.0", "gzip")
+assert headers.get("Content-Encoding") == "gzip" and gzip.decompress(page).startswith(b"<!DOCTYPE")
 
 # A changed season file: the cache serves the old answer until its lifetime is over, then
 # the new one, within the lifetime (10 s) and the origin's look at the folder (0.5 s).

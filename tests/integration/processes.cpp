@@ -39,10 +39,22 @@ DataServerProcess::DataServerProcess(bool withTcp) : withTcp_(withTcp) {
     for (const QString& name : files) {
         QFile::copy(shipped.filePath(name), data_.filePath(name));
     }
+    Launch();
+}
+
+bool DataServerProcess::Restart() {
+    Stop();
+    port_ = 0;
+    tcpPort_ = 0;
+    Launch();
+    return Started();
+}
+
+void DataServerProcess::Launch() {
     process_.setProgram(QStringLiteral(VRK_DATASERVER));
     QStringList arguments = {QStringLiteral("--data"), data_.path(), QStringLiteral("--listen"),
                              QStringLiteral("127.0.0.1:0")};
-    if (withTcp) {
+    if (withTcp_) {
         arguments << QStringLiteral("--tcp") << QStringLiteral("127.0.0.1:0");
     }
     process_.setArguments(arguments);
@@ -54,7 +66,7 @@ DataServerProcess::DataServerProcess(bool withTcp) : withTcp_(withTcp) {
     }
     // "listening on http://127.0.0.1:PORT", then "listening on tcp://127.0.0.1:PORT".
     port_ = ListeningPort(process_);
-    if (withTcp && port_ > 0) {
+    if (withTcp_ && port_ > 0) {
         tcpPort_ = ListeningPort(process_);
     }
 }

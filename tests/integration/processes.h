@@ -27,8 +27,13 @@ public:
     // Waits until it has done so count times; false when the time is up first.
     bool WaitForReloads(int count, int milliseconds) const;
     void Stop();
+    // Stopped and started again on the same folder (and new ports): how a league whose
+    // file was removed is withdrawn, as the server keeps a removed file's last version.
+    bool Restart();
 
 private:
+    void Launch();
+
     QTemporaryDir data_;
     QTemporaryDir log_;
     QProcess process_;

@@ -154,10 +154,8 @@ TEST_F(StartupTest, WithoutUpdateCheckOnlyTheLeaguesAreRequested) {
 TEST_F(StartupTest, TheDownloadLoopStopsAtTheFirstFailure) {
     Start(); // fills the store
     messages.Shown.clear();
-    const int reloads = server.Reloads();
     ASSERT_TRUE(QFile::remove(server.DataFolder() + "/liga4.txt"));
-    // The server notices the missing file within a second; a sanitized build takes longer.
-    ASSERT_TRUE(server.WaitForReloads(reloads + 1, 20000));
+    ASSERT_TRUE(server.Restart()); // withdrawn: the league answers 404
 
     frmMain& w = Start();
     EXPECT_TRUE(state->OfflineMode);

@@ -130,11 +130,10 @@ TEST_F(WebHostOnServer, EveryPictureAndLinkOfExportedFragmentsAnswers) {
 }
 
 TEST_F(WebHostOnServer, PagesAndTheProgramsAddressesAnswer) {
-    // The download address the server names leads to its own download page.
+    // The download address the server names is its own download page, absolutely.
     const Fetched link = Fetch(manager, QUrl(server.Url() + QLatin1String(DownloadLinkPath)));
     ASSERT_EQ(link.Status, 200);
-    const std::string download = ResolveServerAddress(Base(), link.Body.toStdString());
-    EXPECT_EQ(download, DownloadPageAddress(Base()));
+    EXPECT_EQ(link.Body.toStdString(), DownloadPageAddress(Base()));
 
     for (const std::string& address :
          {HomepageAddress(Base()), ReportPageAddress(Base()), DownloadPageAddress(Base())}) {

@@ -39,6 +39,7 @@ dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
 expected=(
     /usr/bin/vrk
     /usr/bin/vrk-dataserver
+    /usr/bin/vrk-results
     /usr/share/applications/$app_id.desktop
     /usr/share/metainfo/$app_id.metainfo.xml
     /usr/share/icons/hicolor/scalable/apps/$app_id.svg
@@ -64,6 +65,7 @@ expected+=(
     /usr/share/doc/vrk1920/changelog.gz
     /usr/share/man/man1/vrk.1.gz
     /usr/share/man/man1/vrk-dataserver.1.gz
+    /usr/share/man/man1/vrk-results.1.gz
 )
 for path in "${expected[@]}"; do
     grep -qx "$path" "$work/contents" || fail "package lacks $path"
@@ -185,6 +187,11 @@ if [ "$status" -ne 0 ] && ! { [ "$startup_hook" = 0 ] && [ "$status" = 124 ]; };
     cat "$work/vrk.log" >&2
     fail "the program ended with $status"
 fi
+# The server writes its log in batches, at least once a second.
+for _ in $(seq 50); do
+    grep -q "gd1920.php?l=8&ui=0 season " "$work/unpacked.err" && break
+    sleep 0.1
+done
 for liga in 1 2 3 4 5 6 7 8; do
     grep -q "gd1920.php?l=$liga&ui=0 season " "$work/unpacked.err" ||
         { cat "$work/unpacked.err" >&2; fail "the program did not download league $liga"; }

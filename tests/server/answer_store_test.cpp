@@ -6,7 +6,9 @@
 #include "core/season/text_coding.h"
 #include "server/server_test_support.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace vrk {
 namespace {
@@ -68,58 +70,101 @@ TEST(DataServerStore, EqualContentGivesEqualAnswersInAnyFolder) {
     EXPECT_EQ(reread.Leagues[3], LoadAnswers(test::ShippedDataFolder()).Leagues[3]);
 }
 
-TEST(DataServerStore, RefreshSwapsInChangedAddedAndRemovedFiles) {
+// A file just written is taken once it has settled (about a second): refreshes until
+// the answers change, at most 5 s.
+bool RefreshUntilChanged(AnswerStore& store) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (store.Refresh()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// True when no refresh within 2 s (past the settling time) changes the answers.
+bool StaysUnchanged(AnswerStore& store) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (store.Refresh()) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// The season file with the result of its line index changed to goals.
+std::string WithResult(const std::string& season, std::size_t index, std::string_view goals) {
+    std::size_t begin = 0;
+    for (std::size_t k = 0; k < index; ++k) {
+        begin = season.find('\n', begin) + 1;
+    }
+    const std::size_t end = season.find('\n', begin);
+    std::string line = season.substr(begin, end - begin);
+    line = line.substr(0, line.rfind('|', line.rfind('|') - 1) + 1) + std::string(goals);
+    return season.substr(0, begin) + line + season.substr(end);
+}
+
+TEST(DataServerStore, RefreshSwapsInChangedAndAddedFilesAndKeepsRemovedOnes) {
     const test::TempFolder folder;
     const std::filesystem::path data = folder.CopyShippedData();
+    const std::string third = test::FileBytes(data / "liga3.txt");
+    folder.Remove("data/liga3.txt");
     AnswerStore store(data);
     EXPECT_FALSE(store.Refresh()); // nothing changed
+    EXPECT_FALSE(store.Current()->Leagues[2]);
 
     const std::shared_ptr<const Answers> before = store.Current();
     ASSERT_TRUE(before->Leagues[0]);
     const LeagueAnswer oldFirst = *before->Leagues[0];
 
-    // Changed: one more match result.
+    // Changed: the last match's result.
     const std::string original = test::FileBytes(data / "liga1.txt");
-    folder.Write("data/liga1.txt", original + "34|2706201530|0|1|1|1\n");
-    EXPECT_TRUE(store.Refresh());
+    const std::string changedSeason = WithResult(original, 305, "9|9");
+    folder.Write("data/liga1.txt", changedSeason);
+    EXPECT_TRUE(RefreshUntilChanged(store));
     const std::shared_ptr<const Answers> changed = store.Current();
     ASSERT_TRUE(changed->Leagues[0]);
     EXPECT_NE(changed->Leagues[0]->DataVersion, oldFirst.DataVersion);
-    EXPECT_EQ(SeasonText(*changed, 0), JoinSeasonLines(original) + ";34|2706201530|0|1|1|1");
+    EXPECT_EQ(SeasonText(*changed, 0), JoinSeasonLines(changedSeason));
     EXPECT_EQ(changed->Leagues[1], before->Leagues[1]);
     // The set taken before stays whole.
     EXPECT_EQ(*before->Leagues[0], oldFirst);
 
-    // Removed and added again.
+    // Added.
+    folder.Write("data/liga3.txt", third);
+    EXPECT_TRUE(RefreshUntilChanged(store));
+    EXPECT_EQ(SeasonText(*store.Current(), 2), JoinSeasonLines(third));
+
+    // Removed: the last good version stays.
+    const std::shared_ptr<const Answers> settled = store.Current();
     folder.Remove("data/liga3.txt");
     folder.Remove("data/news.txt");
-    EXPECT_TRUE(store.Refresh());
-    EXPECT_FALSE(store.Current()->Leagues[2]);
-    EXPECT_FALSE(store.Current()->News);
-    folder.Write("data/liga3.txt", "1|2007191400|0|1||\n");
-    EXPECT_TRUE(store.Refresh());
-    EXPECT_EQ(SeasonText(*store.Current(), 2), "1|2007191400|0|1||");
+    EXPECT_TRUE(StaysUnchanged(store));
+    EXPECT_EQ(store.Current(), settled);
 
     // Written again with the same content: the same answers, nothing swapped.
-    const std::shared_ptr<const Answers> settled = store.Current();
-    folder.Write("data/liga3.txt", "1|2007191400|0|1||\n");
-    EXPECT_FALSE(store.Refresh());
+    folder.Write("data/liga3.txt", third);
+    EXPECT_TRUE(StaysUnchanged(store));
     EXPECT_EQ(store.Current(), settled);
 
     // The original content again gives the original version.
     folder.Write("data/liga1.txt", original);
-    EXPECT_TRUE(store.Refresh());
+    EXPECT_TRUE(RefreshUntilChanged(store));
     EXPECT_EQ(store.Current()->Leagues[0], oldFirst);
 }
 
 TEST(DataServerStore, ChangesOfEqualSizeWithinOneTimeStampAreSeen) {
     const test::TempFolder folder;
-    folder.Write("liga1.txt", "1|1608192030|5|12|2|2\n");
+    const std::string season = test::FileBytes(test::ShippedDataFolder() / "liga1.txt");
+    folder.Write("liga1.txt", WithResult(season, 0, "2|2"));
     AnswerStore store(folder.Path());
     // Same size, written at once: the stamp may be equal, the content is not.
-    folder.Write("liga1.txt", "1|1608192030|5|12|3|2\n");
-    EXPECT_TRUE(store.Refresh());
-    EXPECT_EQ(SeasonText(*store.Current(), 0), "1|1608192030|5|12|3|2");
+    folder.Write("liga1.txt", WithResult(season, 0, "3|2"));
+    EXPECT_TRUE(RefreshUntilChanged(store));
+    EXPECT_EQ(SeasonText(*store.Current(), 0), JoinSeasonLines(WithResult(season, 0, "3|2")));
 }
 
 } // namespace

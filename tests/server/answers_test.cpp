@@ -67,8 +67,7 @@ protected:
 };
 
 TEST_F(DataServerAnswers, SeasonAnswerOfEveryLeagueIsTheShippedTextAndItsVersion) {
-    // Several generated Regionalliga schedules are the same text: equal texts share a
-    // version, different texts do not.
+    // Equal texts share a version, different texts do not.
     std::map<std::string, std::int32_t> versionOfText;
     std::set<std::int32_t> versions;
     for (eLiga liga = 0; liga < LeagueCapacity; ++liga) {
@@ -86,7 +85,7 @@ TEST_F(DataServerAnswers, SeasonAnswerOfEveryLeagueIsTheShippedTextAndItsVersion
         versions.insert(split.Version);
     }
     EXPECT_EQ(versions.size(), versionOfText.size());
-    EXPECT_GE(versions.size(), 4u); // the three professional leagues differ from the rest
+    EXPECT_EQ(versions.size(), 8u); // every league has a season of its own
 }
 
 TEST_F(DataServerAnswers, NoNewDataOnlyForTheCurrentVersionOfThatLeague) {
@@ -243,6 +242,37 @@ TEST_F(DataServerAnswers, MissingFilesAnswerNotFound) {
         EXPECT_EQ(reply.Status, 404);
         EXPECT_EQ(reply.Kind, AnswerKind::NotFound);
         EXPECT_NE(reply.Body.find(PageNotFoundText), std::string_view::npos);
+    }
+}
+
+TEST(DataServerFiles, DownloadAddressIsAbsoluteOnceTheBaseIsKnown) {
+    const struct {
+        const char* File;
+        const char* Base;
+        const char* Answer;
+    } cases[] = {
+        {"?s=download\n", "", "?s=download"}, // no base yet: the file's text
+        {"?s=download\n", "http://127.0.0.1:8019", "http://127.0.0.1:8019/?s=download"},
+        {"?s=download \r\n", "https://vrk.example.net/vrk",
+         "https://vrk.example.net/vrk/?s=download"},
+        {"dl/vrk.deb", "https://vrk.example.net/vrk", "https://vrk.example.net/vrk/dl/vrk.deb"},
+        {"/dl/vrk.deb", "https://vrk.example.net/vrk", "https://vrk.example.net/dl/vrk.deb"},
+        {"https://downloads.example.net/vrk/\n", "http://127.0.0.1:8019",
+         "https://downloads.example.net/vrk/"},
+        {"http://downloads.example.net/?s=download", "https://vrk.example.net",
+         "http://downloads.example.net/?s=download"},
+        {"\n", "http://127.0.0.1:8019", ""}, // nothing to open stays nothing
+    };
+    const auto [path, query] = test::SplitTarget(DownloadLinkPath);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.File) + " at " + c.Base);
+        const test::TempFolder folder;
+        folder.Write(DownloadFileName, c.File);
+        const Answers answers = LoadAnswers(folder.Path(), {}, c.Base);
+        const Reply reply = AnswerRequest(answers, path, query, {});
+        EXPECT_EQ(reply.Status, 200);
+        EXPECT_EQ(reply.Kind, AnswerKind::Download);
+        EXPECT_EQ(reply.Body, c.Answer);
     }
 }
 

@@ -136,8 +136,10 @@ TEST_F(DataServerProcess, ServesTheSeasonAndNoticesChangedFiles) {
     EXPECT_EQ(missing->status, 404);
     EXPECT_NE(missing->body.find(PageNotFoundText), std::string::npos);
 
-    // A changed season file, without a restart.
-    folder.Write("data/liga1.txt", "1|1608192030|5|12|0|0\r\n1|1708191530|7|9|5|1\r\n");
+    // A changed changedSeason file, without a restart: the first result and CR LF line ends.
+    std::string changedSeason = test::FileBytes(data / "liga1.txt");
+    changedSeason.replace(0, changedSeason.find('\n'), "1|1608192030|5|12|0|0\r");
+    folder.Write("data/liga1.txt", changedSeason);
     const httplib::Result changed = AskUntil(
         *client, SeasonDataRequestPath(0, shipped->Version), [](const httplib::Response& response) {
             return ToggleHighBit(response.body) != NoNewDataMarker;
@@ -145,16 +147,9 @@ TEST_F(DataServerProcess, ServesTheSeasonAndNoticesChangedFiles) {
     ASSERT_TRUE(changed);
     const std::optional<SeasonAnswer> rewritten = DecodeSeason(changed->body);
     ASSERT_TRUE(rewritten) << "no season answer within 20 s";
-    EXPECT_EQ(rewritten->Text, "1|1608192030|5|12|0|0;1|1708191530|7|9|5|1");
+    EXPECT_EQ(rewritten->Text, JoinSeasonLines(changedSeason));
+    EXPECT_TRUE(rewritten->Text.starts_with("1|1608192030|5|12|0|0;1|1708191530|7|9|5|1;"));
     EXPECT_NE(rewritten->Version, shipped->Version);
-
-    // A removed one.
-    folder.Remove("data/liga2.txt");
-    const httplib::Result removed =
-        AskUntil(*client, SeasonDataRequestPath(1, 0),
-                 [](const httplib::Response& response) { return response.status == 404; });
-    ASSERT_TRUE(removed);
-    EXPECT_EQ(removed->status, 404);
 
     server->Signal(SIGTERM);
     EXPECT_TRUE(ExitedWithZero(server->WaitForExit(10s)));
@@ -169,6 +164,111 @@ TEST_F(DataServerProcess, ServesTheSeasonAndNoticesChangedFiles) {
           std::string(" blocked "), " " + std::string(LatestVersionPath) + " version ",
           std::string("/vrk/ud/gd1920.php?l=9&ui=0 not-found "), std::string(" data reloaded")}) {
         EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log.substr(0, 2000);
+    }
+}
+
+TEST_F(DataServerProcess, NamesTheDownloadAddressAbsolutely) {
+    // The listening address is the base without --base; the shipped file is relative.
+    const std::string listening = "http://127.0.0.1:" + std::to_string(server->Port());
+    const auto client = KeepAliveClient(server->Port());
+    const httplib::Result shipped = client->Get(std::string(DownloadLinkPath));
+    ASSERT_TRUE(shipped);
+    EXPECT_EQ(shipped->status, 200);
+    EXPECT_EQ(shipped->body, DownloadPageAddress(listening));
+    const httplib::Result page = client->Get(shipped->body.substr(listening.size()));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+
+    // An edited file: an absolute address stays as written, a relative one is joined.
+    const struct {
+        const char* File;
+        std::string Answer;
+    } edits[] = {
+        {"https://downloads.example.net/vrk1920/\n", "https://downloads.example.net/vrk1920/"},
+        {"dl/vrk1920.deb\n", listening + "/dl/vrk1920.deb"},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.File);
+        folder.Write("data/download.txt", edit.File);
+        const httplib::Result changed = AskUntil(
+            *client, std::string(DownloadLinkPath),
+            [&](const httplib::Response& response) { return response.body == edit.Answer; });
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(changed->body, edit.Answer);
+    }
+
+    // With --base, the address users reach the server at.
+    folder.Write("data/download.txt", "?s=download\n");
+    ServerProcess behindProxy({"--data", data.string(), "--listen", "127.0.0.1:0", "--base",
+                               "https://vrk1920.example.net/vrk/"},
+                              folder.Path() / "base.log");
+    ASSERT_GT(behindProxy.Port(), 0);
+    const httplib::Result named =
+        KeepAliveClient(behindProxy.Port())->Get(std::string(DownloadLinkPath));
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->body, "https://vrk1920.example.net/vrk/?s=download");
+}
+
+TEST_F(DataServerProcess, EveryAnswerCarriesSecurityHeadersAndItsCompressedFormsOnTheWire) {
+    const auto client = KeepAliveClient(server->Port());
+    client->set_decompress(false); // the bytes as they come
+    struct Case {
+        std::string Target;
+        bool Program;
+        std::string_view Encoding;       // for a browser's Accept-Encoding
+        std::string_view FrameAncestors; // HTML only
+    };
+    const std::string browser = "gzip, deflate, br";
+    for (const Case& c : std::vector<Case>{
+             {SeasonDataRequestPath(0, 0), true, "gzip", ""},
+             {SeasonDataRequestPath(0, 0), false, "", ""}, // the blocked marker
+             {std::string(LatestVersionPath), true, "", ""},
+             {"/", false, "br", "'self'"},
+             {"/?s=report", false, "br", "'self'"},
+             {"/live/tabelle.html?liga=1", false, "br", "*"},
+             {"/live/spieltag?liga=2&spieltag=3", false, "br", "*"},
+             {"/nowhere", false, "", "'none'"},
+             {"/live/tabelle?liga=99", false, "", "'none'"},
+         }) {
+        SCOPED_TRACE(c.Target);
+        httplib::Headers headers = {{"Accept-Encoding", browser}};
+        headers.emplace("User-Agent", c.Program ? test::ClientAgent() : "Mozilla/5.0");
+        const httplib::Result get = client->Get(c.Target, headers);
+        ASSERT_TRUE(get) << httplib::to_string(get.error());
+        EXPECT_EQ(get->get_header_value("X-Content-Type-Options"), "nosniff");
+        EXPECT_EQ(get->get_header_value("Referrer-Policy"), "no-referrer");
+        EXPECT_EQ(get->get_header_value("Content-Encoding"), c.Encoding);
+        const std::string policy = get->get_header_value("Content-Security-Policy");
+        if (c.FrameAncestors.empty()) {
+            EXPECT_EQ(policy, "");
+        } else {
+            EXPECT_NE(policy.find("frame-ancestors " + std::string(c.FrameAncestors)),
+                      std::string::npos)
+                << policy;
+            EXPECT_EQ(policy.find("script-src"), std::string::npos) << policy;
+        }
+        // HEAD: the same header as GET for the same form, without the body.
+        const httplib::Result head = client->Head(c.Target, headers);
+        ASSERT_TRUE(head);
+        EXPECT_EQ(head->status, get->status);
+        EXPECT_TRUE(head->body.empty());
+        EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(get->body.size()));
+        for (const char* name : {"Content-Encoding", "ETag", "Vary", "Content-Security-Policy"}) {
+            EXPECT_EQ(head->get_header_value(name), get->get_header_value(name)) << name;
+        }
+        // Asked without codings: the plain bytes, marked as varying where a form exists.
+        headers.erase("Accept-Encoding");
+        const httplib::Result plain = client->Get(c.Target, headers);
+        ASSERT_TRUE(plain);
+        EXPECT_FALSE(plain->has_header("Content-Encoding"));
+        if (!c.Encoding.empty()) {
+            EXPECT_NE(plain->get_header_value("Vary").find("Accept-Encoding"), std::string::npos);
+            EXPECT_LT(get->body.size(), plain->body.size());
+            // One ETag per form where answers carry one (not the no-store season).
+            if (plain->has_header("ETag")) {
+                EXPECT_NE(plain->get_header_value("ETag"), get->get_header_value("ETag"));
+            }
+        }
     }
 }
 

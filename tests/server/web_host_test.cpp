@@ -91,9 +91,9 @@ TEST_F(WebHost, PagesSayWhatTheyAreFor) {
     const std::vector<Case> cases = {
         {"/",
          AnswerKind::Homepage,
-         {"Versionsgeschichte", "v2.5.0 (10.08.2019)", "CC0", "openfootball",
-          "Saison 2019/2020 komplett", "href=\"?s=download\"", "href=\"?s=report\"",
-          "<html lang=\"de\">", "Südwest"}},
+         {"Versionsgeschichte", "v2.5.0 (10.08.2019)", "CC0", "openfootball", "worldfootball.net",
+          "Regionalliga Bayern ist <strong>erzeugt</strong>", "Saison 2019/2020 komplett",
+          "href=\"?s=download\"", "href=\"?s=report\"", "<html lang=\"de\">", "Südwest"}},
         {"/?s=report",
          AnswerKind::ReportPage,
          {"Fehler melden",
@@ -290,15 +290,19 @@ TEST_F(WebHost, SeasonAndProgramAnswersAreNotKeptByBrowsers) {
     const Answers answers = LoadAnswers(test::ShippedDataFolder());
     const std::string agent = test::ClientAgent();
     for (const std::string_view target :
-         {"/vrk/ud/gd1920.php?l=1&ui=x", "/vrk/dl/fw1920.php?s=2", "/vrk/dl/fw1920.php?s=1",
-          "/vrk/dl/fw1920.php?s=0", "/vrk/ud/news1920.php", "/nowhere"}) {
+         {"/vrk/ud/gd1920.php?l=1&ui=x", "/vrk/dl/fw1920.php?s=2", "/vrk/dl/fw1920.php?s=0",
+          "/vrk/ud/news1920.php", "/nowhere"}) {
         SCOPED_TRACE(target);
         RequestHeaders headers;
         headers.Agent = agent;
         EXPECT_EQ(Ask(answers, target, headers).ExtraHeaders, "Cache-Control: no-store\r\n");
     }
+    // The history is sent compressed to whoever accepts it.
+    EXPECT_EQ(Ask(answers, "/vrk/dl/fw1920.php?s=1").ExtraHeaders,
+              "Cache-Control: no-store\r\nVary: Accept-Encoding\r\n");
     // The season answers depend on the agent: a cache must not hand one agent's answer to
-    // another, whether season, nothing new or the blocked marker.
+    // another, whether season, nothing new or the blocked marker; nor a compressed one to a
+    // client that did not ask for it.
     const std::int32_t version = answers.Leagues[0]->DataVersion;
     for (const auto& [target, programAgent] : std::vector<std::pair<std::string, bool>>{
              {"/vrk/ud/gd1920.php?l=1&ui=0", true},
@@ -310,7 +314,7 @@ TEST_F(WebHost, SeasonAndProgramAnswersAreNotKeptByBrowsers) {
             headers.Agent = agent;
         }
         EXPECT_EQ(Ask(answers, target, headers).ExtraHeaders,
-                  "Cache-Control: no-store\r\nVary: User-Agent\r\n");
+                  "Cache-Control: no-store\r\nVary: User-Agent, Accept-Encoding\r\n");
     }
     const std::string_view page = Ask(answers, "/").ExtraHeaders;
     EXPECT_TRUE(page.starts_with("ETag: \"")) << page;

@@ -75,7 +75,7 @@ server=$(start_dataserver "$work/server" "$dataserver" --data "$data")
 pids+=($!)
 stored=0
 for _ in $(seq 600); do
-    stored=$(find "$appdata" -type f -name '19[0-7]' 2>/dev/null | wc -l)
+    stored=$({ find "$appdata" -type f -name '19[0-7]' 2>/dev/null || true; } | wc -l)
     [ "$stored" -eq 8 ] && break
     sleep 0.2
 done
@@ -101,14 +101,24 @@ for colour in "#FFEFAF" "#FFF9C4" "#E0E0E0" "#FFDDDD"; do
 done
 [ "$(wc -l <<<"$colours")" -gt 20 ] || fail "the window looks empty"
 [ -n "$screenshot_out" ] && cp "$work/window.png" "$screenshot_out"
-xdotool windowclose "$window" 2>/dev/null || wine taskkill /im vrk.exe >/dev/null 2>&1 || true
+# Closed as a user closes it; the stored seasons were written when they changed.
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4 2>/dev/null || true
+for _ in $(seq 50); do
+    pgrep -f 'VRK1920.vrk\.exe' >/dev/null || break
+    sleep 0.2
+done
+if pgrep -f 'VRK1920.vrk\.exe' >/dev/null; then
+    echo "the program did not close on Alt+F4; ended" >&2
+    wineserver -k
+fi
 wineserver -w
 
 echo "-- installed again over itself"
-before=$(cat "$appdata"/*/190 "$appdata"/190 2>/dev/null | md5sum)
+season=$(find "$appdata" -type f -name 190 | head -n 1)
+before=$(md5sum <"$season")
 wine "$setup" /S
 wineserver -w
-after=$(cat "$appdata"/*/190 "$appdata"/190 2>/dev/null | md5sum)
+after=$(md5sum <"$season")
 [ "$before" = "$after" ] || fail "the upgrade changed the stored seasons"
 
 echo "-- silent uninstall"

@@ -135,7 +135,8 @@ void frmUpdate::cmdDownload_Click() {
     if (address == ConnectionFallback) {
         messages_.ShowMessage(ConnectionMessage(), MessageIcon::Exclamation);
     } else if (address.size() > 2) {
-        // The server may name its download page relative to itself.
+        // The server names the download address absolutely; a relative one (from a
+        // server that does not know its own address) is taken relative to it.
         OpenAddress(ResolveServerAddress(QtPageFetcher::ConfiguredServerAddress(), address),
                     messages_);
     }

@@ -69,12 +69,14 @@ TEST_F(MatchdayViewTest, MatchLines) {
     Load(2);
     EXPECT_TRUE(BuildMatchLines(matches, 2, 38)[9].Visible) << "3. Liga has ten matches";
 
-    Load(3);
-    const auto open = BuildMatchLines(matches, 3, 1);
+    Load(3); // Regionalliga Nord: abandoned, its last matchday never played
+    const auto open = BuildMatchLines(matches, 3, 34);
+    ASSERT_TRUE(open[0].Text);
     EXPECT_TRUE(open[0].HomeGoals.empty()) << "no result, empty boxes";
+    EXPECT_TRUE(open[0].AwayGoals.empty());
 
-    matches(1, 3, 0).KickOff = "kein Datum";
-    EXPECT_FALSE(BuildMatchLines(matches, 3, 1)[1].Text) << "keeps its previous text";
+    matches(1, 3, 33).KickOff = "kein Datum";
+    EXPECT_FALSE(BuildMatchLines(matches, 3, 34)[1].Text) << "keeps its previous text";
 }
 
 TEST_F(MatchdayViewTest, ApplyingResults) {

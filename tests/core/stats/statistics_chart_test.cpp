@@ -336,8 +336,8 @@ TEST_F(StatisticsChartTest, GridHasABandPerPositionAndAColumnPerMatchday) {
 }
 
 TEST_F(StatisticsChartTest, WithoutResultsEveryPositionIsReachableFromTheCurrentMatchdayOn) {
-    // The Regionalliga Nord as shipped: a schedule without a single result.
-    const eLiga liga = 3;
+    // The Regionalliga Bayern as shipped: a generated schedule without a single result.
+    const eLiga liga = 7;
     Shipped(liga);
     const Date today = *ReadKickOffDate((*matches)(0, liga, 11).KickOff);
     BuildHistory(today);

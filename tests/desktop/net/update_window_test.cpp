@@ -172,7 +172,7 @@ TEST_F(UpdateWindowTest, DownloadOpensTheAddressTheServerNames) {
          QStringLiteral("https://vrk1920.example.net/download/"), false},
         {std::nullopt, QString(), true},
         {"ab", QString(), false}, // too short to be an address
-        // The shipped answer names the download page relative to the server asked.
+        // A server that does not know its own address answers relative to itself.
         {"?s=download", QStringLiteral("http://192.0.2.9:8019/vrk/?s=download"), false},
         {"/dl/vrk.deb", QStringLiteral("http://192.0.2.9:8019/dl/vrk.deb"), false},
     };

@@ -156,8 +156,8 @@ TEST_F(StatisticsWindowTest, NamesFitTheirLists) {
 }
 
 TEST_F(StatisticsWindowTest, TypedResultsShowTheNextTimeTheWindowOpens) {
-    // The Regionalliga Nordost has no results; the last team wins the first matchday.
-    const eLiga liga = 4;
+    // The Regionalliga Bayern has no results; the last team wins the first matchday.
+    const eLiga liga = 7;
     clock.Set(test::MakeDate(2019, 8, 20));
     OpenAndPrepare(liga);
     ASSERT_EQ(window->cmbTeam->count(), 18);

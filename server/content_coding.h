@@ -1,0 +1,29 @@
+#pragma once
+
+// Compressed forms of the answers, made once when the answers are built, and the choice
+// among them by a request's Accept-Encoding.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vrk {
+
+enum class ContentCoding { Identity, Gzip, Brotli };
+
+// "gzip", "br"; empty for identity (no Content-Encoding is sent).
+std::string_view ContentCodingName(ContentCoding coding);
+
+// gzip at its highest level (no name, no time: the same bytes on every run), and Brotli at
+// quality 11 for text; nothing when the result would not be smaller than the input.
+std::optional<std::string> GzipSmaller(std::string_view plain);
+std::optional<std::string> BrotliSmaller(std::string_view plain);
+
+// The coding an Accept-Encoding value prefers among identity and those offered: the
+// highest q-value, "*" for the codings it does not name, "identity" acceptable unless
+// excluded (q=0 excludes) and, unnamed, the last choice; equal weights take the smaller
+// coding (Brotli, then gzip). No header, an empty one or nothing acceptable: identity.
+ContentCoding ChooseCoding(std::optional<std::string_view> acceptEncoding, bool gzipOffered,
+                           bool brotliOffered);
+
+} // namespace vrk
