@@ -12,7 +12,6 @@ namespace {
 // Far above any season or text file; a larger file is no data file.
 constexpr std::int64_t MostFileBytes = 16 * 1024 * 1024;
 
-
 std::int64_t Nanoseconds(const timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 +
            static_cast<std::int64_t>(time.tv_nsec);
