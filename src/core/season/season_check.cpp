@@ -74,8 +74,9 @@ int TwoDigits(std::string_view text, std::size_t at) {
 }
 
 std::chrono::sys_days Day(int day, int month, int year) {
-    return std::chrono::sys_days(std::chrono::year(year) / std::chrono::month(month) /
-                                 std::chrono::day(day));
+    return std::chrono::sys_days(std::chrono::year(year) /
+                                 std::chrono::month(static_cast<unsigned>(month)) /
+                                 std::chrono::day(static_cast<unsigned>(day)));
 }
 
 std::chrono::sys_days SeasonDay(std::string_view ddmmyyyy) {
@@ -96,8 +97,9 @@ std::optional<FileProblem> KickOffProblem(int line, std::string_view kickOff) {
     const int year = 2000 + TwoDigits(kickOff, 4);
     const int hour = TwoDigits(kickOff, 6);
     const int minute = TwoDigits(kickOff, 8);
-    const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(month),
-                                           std::chrono::day(day)};
+    const std::chrono::year_month_day date{std::chrono::year(year),
+                                           std::chrono::month(static_cast<unsigned>(month)),
+                                           std::chrono::day(static_cast<unsigned>(day))};
     if (!date.ok() || hour > 23 || minute > 59) {
         return FileProblem{line, "Anstoß " + Shown(kickOff) + " ist keine gültige Zeit",
                            "kick-off " + Shown(kickOff) + " is no valid time"};
