@@ -342,7 +342,8 @@ IDLERS = 10000
 IDLE_HOLD_S = 2
 
 
-# What Qt's client names by itself, and what browsers name.
+# What Qt's client names by itself at the least (Debian's Qt names br and zstd as well;
+# the season answer has a gzip form only), and what browsers name.
 PROGRAM_CODINGS = "gzip, deflate"
 BROWSER_CODINGS = "gzip, deflate, br"
 LIVE_PAGE_PATH = "/live/tabelle.html?liga=1"

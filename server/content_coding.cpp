@@ -114,6 +114,8 @@ std::optional<std::string> GzipSmaller(std::string_view plain) {
     if (result != Z_STREAM_END || out.size() >= plain.size()) {
         return std::nullopt;
     }
+    // Kept for the answers' lifetime: not with the worst case's capacity.
+    out.shrink_to_fit();
     return out;
 }
 
@@ -130,6 +132,7 @@ std::optional<std::string> BrotliSmaller(std::string_view plain) {
         return std::nullopt;
     }
     out.resize(size);
+    out.shrink_to_fit();
     return out;
 }
 

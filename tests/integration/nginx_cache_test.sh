@@ -39,9 +39,11 @@ daemon off;
 pid $prefix/nginx.pid;
 error_log $prefix/logs/error.log;
 events { worker_connections 1024; }"
+# The log names the codings each client accepted: the program's are asked with below.
 paths="client_body_temp_path $prefix/tmp; proxy_temp_path $prefix/tmp;
     fastcgi_temp_path $prefix/tmp; uwsgi_temp_path $prefix/tmp; scgi_temp_path $prefix/tmp;
-    access_log $prefix/logs/access.log;"
+    log_format codings '\$request|\$http_accept_encoding';
+    access_log $prefix/logs/access.log codings;"
 cat >"$prefix/conf/nginx.conf" <<CONF
 $common
 http {
@@ -104,9 +106,13 @@ for key in 190 191 192 193 194 195 196 197; do
     [ -s "$work/config/VRK1920/$key" ] || fail "the program stored no league $key"
 done
 
-python3 - "$port" "$work/data/liga1.txt" <<'PY' || fail "cache behaviour"
+program_codings=$(sed -n 's/^GET \/vrk\/ud\/gd1920.php?l=1&ui=-1 HTTP\/1.1|//p' \
+    "$prefix/logs/access.log" | head -n 1)
+case "$program_codings" in *gzip*) ;; *) fail "the program asked without gzip: '$program_codings'" ;; esac
+
+python3 - "$port" "$work/data/liga1.txt" "$program_codings" <<'PY' || fail "cache behaviour"
 import gzip, sys, time, urllib.request
-port, season_file = sys.argv[1], sys.argv[2]
+port, season_file, program_codings = sys.argv[1], sys.argv[2], sys.argv[3]
 toggle = lambda data: bytes(b ^ 0x80 for b in data)
 program = toggle(b"VRK1920-").decode("latin-1") + "cache-test"
 path = "/vrk/ud/gd1920.php?l=1&ui=-1"
@@ -128,8 +134,8 @@ def get(agent, accept=None):
     return toggle(body).decode("cp1252"), headers.get("X-Cache-Status")
 
 # The program's answer is in the cache (the program's own request put it there, asking
-# with "gzip, deflate" as Qt's client does) ...
-body, headers = fetch(path, program, "gzip, deflate")
+# with the codings Qt's client names by itself) ...
+body, headers = fetch(path, program, program_codings)
 assert headers.get("X-Cache-Status") == "HIT", headers.get("X-Cache-Status")
 assert headers.get("Content-Encoding") == "gzip", headers.get("Content-Encoding")
 season = toggle(gzip.decompress(body)).decode("cp1252")
@@ -144,9 +150,8 @@ assert season_plain == season and status == "MISS", status
 season_again, status = get(program)
 assert season_again == season and status == "HIT", status
 
-# The program asks with "gzip, deflate" (its refresh put the compressed answer in the
-# cache): it gets it compressed, and a client that names no coding, or excludes gzip,
-# never does, whatever the cache holds.
+# Compressed for whoever names gzip, and a client that names no coding, or excludes gzip,
+# never gets it, whatever the cache holds.
 body, headers = fetch(path, program, "gzip, deflate")
 assert headers.get("Content-Encoding") == "gzip", dict(headers)
 assert "Accept-Encoding" in headers.get("Vary", ""), headers.get("Vary")
