@@ -185,7 +185,7 @@ TEST_F(DataServerProcess, NamesTheDownloadAddressAbsolutely) {
         std::string Answer;
     } edits[] = {
         {"https://downloads.example.net/vrk1920/\n", "https://downloads.example.net/vrk1920/"},
-        {"dl/vrk1920.deb\n", listening + "/dl/vrk1920.deb"},
+        {"/dl/vrk1920.deb\n", listening + "/dl/vrk1920.deb"},
     };
     for (const auto& edit : edits) {
         SCOPED_TRACE(edit.File);

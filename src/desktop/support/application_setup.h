@@ -18,8 +18,13 @@ namespace vrk {
 // The window's geometry is laid out for an 8-point sans-serif face: Liberation Sans on
 // Linux, its metric twin Arial on Windows.
 inline void UseProgramFont() {
+#if defined(Q_OS_WIN)
+    QFont font(QStringLiteral("Arial"));
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+#else
     QFont font(QStringLiteral("Liberation Sans"));
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+#endif
     font.setPointSize(8);
     QApplication::setFont(font);
 }

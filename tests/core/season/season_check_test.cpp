@@ -179,7 +179,11 @@ TEST(SeasonCheck, LineEndsBlankLinesAndCarriedFieldsAreAllowed) {
     EXPECT_EQ(check.Records[1].Matchday, 1);
     EXPECT_EQ(check.Records[1].KickOff, check.Records[0].KickOff);
     EXPECT_EQ(check.Records[1].Line, 4); // blank lines count
-    EXPECT_EQ(check.Records[1].HomeGoals, -1);
+    // The goals are the line's own, whatever the carried fields.
+    const SeasonCheck plain = CheckSeasonFile(5, ShippedFile("liga6.txt"));
+    ASSERT_EQ(plain.Records.size(), 342u);
+    EXPECT_EQ(check.Records[1].HomeGoals, plain.Records[1].HomeGoals);
+    EXPECT_EQ(check.Records[1].AwayGoals, plain.Records[1].AwayGoals);
 
     // The same file for an 18-team league has a team and matchdays too many.
     EXPECT_FALSE(CheckSeasonFile(3, bytes).Problems.empty());
