@@ -11,7 +11,9 @@
 #include <vector>
 #if defined(_WIN32)
 #include <filesystem>
+#include <fstream>
 #include <io.h>
+#include <iterator>
 #include <random>
 #include <sys/stat.h>
 #else
@@ -24,34 +26,30 @@ namespace {
 using namespace std::chrono_literals;
 
 #if defined(_WIN32)
-// Both ends of a temporary file, which reads like a pipe that never blocks: each read
-// gives what was written since the last.
+// A temporary file standing in for a pipe that never blocks: each look gives what was
+// written since the last, read anew from where the last look ended.
 struct Pipe {
     Pipe()
         : path(std::filesystem::temp_directory_path() /
                ("vrk-log-test-" + std::to_string(std::random_device()()))) {
         ends[1] = ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
                            _S_IREAD | _S_IWRITE);
-        ends[0] = ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY);
-        EXPECT_GE(ends[0], 0);
         EXPECT_GE(ends[1], 0);
     }
     ~Pipe() {
-        ::_close(ends[0]);
         ::_close(ends[1]);
         std::error_code error;
         std::filesystem::remove(path, error);
     }
     std::string Available() const {
-        std::string bytes;
-        char chunk[65536];
-        int got = 0;
-        while ((got = ::_read(ends[0], chunk, sizeof chunk)) > 0) {
-            bytes.append(chunk, static_cast<std::size_t>(got));
-        }
+        std::ifstream in(path, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(seen));
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        seen += bytes.size();
         return bytes;
     }
     std::filesystem::path path;
+    mutable std::size_t seen = 0;
     int ends[2] = {-1, -1};
 };
 #else
