@@ -80,7 +80,13 @@ for _ in $(seq 600); do
     sleep 0.2
 done
 [ "$stored" -eq 8 ] || fail "$stored of 8 leagues stored in $appdata"
-requests=$(grep -c 'gd1920.php' "$work/server.err" || true)
+# The server writes its request log in batches, at least once a second.
+requests=0
+for _ in $(seq 50); do
+    requests=$(grep -c 'gd1920.php' "$work/server.err" || true)
+    [ "$requests" -ge 8 ] && break
+    sleep 0.2
+done
 [ "$requests" -ge 8 ] || fail "only $requests season requests reached the server"
 
 window=""
