@@ -239,9 +239,6 @@ std::string RowColourText(eLiga liga, int row) {
     return text;
 }
 
-namespace {
-
-// Lower case of a Windows-1252 letter; other bytes unchanged.
 unsigned char FoldCase(unsigned char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
         return static_cast<unsigned char>(c + 0x20);
@@ -257,8 +254,6 @@ unsigned char FoldCase(unsigned char c) {
         return c;
     }
 }
-
-} // namespace
 
 bool SameText(std::string_view a, std::string_view b, int compareMode) {
     if (a.size() != b.size()) {

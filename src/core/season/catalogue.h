@@ -60,6 +60,9 @@ constexpr Rgb ColourValueToRgb(std::uint32_t value) {
             static_cast<std::uint8_t>((value >> 16) & 0xFF)};
 }
 
+// Lower case of a Windows-1252 letter (umlauts, Š, Œ, Ž, Ÿ too); other bytes unchanged.
+unsigned char FoldCase(unsigned char c);
+
 // Texts of different length are never equal. Mode 0 compares exactly; any other mode
 // compares without regard to letter case (Windows-1252 letters included).
 bool SameText(std::string_view a, std::string_view b, int compareMode);
