@@ -47,8 +47,12 @@ vrk_build_windows_qt() {
     work="$(vrk_windows_cache)/qt-build-$version"
     echo "Qt for Windows: building $version into $prefix"
     rm -rf "$prefix"
-    local source
-    source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' 2>/dev/null | head -n 1)
+    # An unpacked source from an interrupted build is taken again (a fresh machine has
+    # no work folder, and find would fail the script under pipefail).
+    local source=""
+    if [ -d "$work" ]; then
+        source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+    fi
     if [ -z "$source" ]; then
         vrk_enable_deb_src
         rm -rf "$work"
