@@ -9,6 +9,8 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include "descriptor.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -171,22 +173,6 @@ bool SameFile(const struct stat& a, const struct stat& b) {
            Nanoseconds(a.st_mtim) == Nanoseconds(b.st_mtim) &&
            Nanoseconds(a.st_ctim) == Nanoseconds(b.st_ctim);
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "content_coding.h"
 
+#include "http_text.h"
+
 #include <array>
 #include <brotli/encode.h>
 #include <cstdint>
@@ -10,16 +12,6 @@ namespace {
 
 // Weights in thousandths, as q-values have at most three decimals.
 constexpr int FullWeight = 1000;
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
     if (text.size() != lower.size()) {
@@ -66,13 +58,14 @@ std::optional<int> ElementWeight(std::string_view parameters) {
     int weight = FullWeight;
     while (!parameters.empty()) {
         const std::size_t semicolon = parameters.find(';');
-        const std::string_view parameter = Trimmed(parameters.substr(0, semicolon));
+        const std::string_view parameter = TrimOptionalWhitespace(parameters.substr(0, semicolon));
         parameters = semicolon == std::string_view::npos ? std::string_view()
                                                          : parameters.substr(semicolon + 1);
         const std::size_t equals = parameter.find('=');
         if (equals != std::string_view::npos &&
-            EqualsIgnoringCase(Trimmed(parameter.substr(0, equals)), "q")) {
-            const std::optional<int> q = QValue(Trimmed(parameter.substr(equals + 1)));
+            EqualsIgnoringCase(TrimOptionalWhitespace(parameter.substr(0, equals)), "q")) {
+            const std::optional<int> q =
+                QValue(TrimOptionalWhitespace(parameter.substr(equals + 1)));
             if (!q) {
                 return std::nullopt;
             }
@@ -151,7 +144,7 @@ ContentCoding ChooseCoding(std::optional<std::string_view> acceptEncoding, bool 
         const std::string_view element = list.substr(0, comma);
         list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
         const std::size_t semicolon = element.find(';');
-        const std::string_view name = Trimmed(element.substr(0, semicolon));
+        const std::string_view name = TrimOptionalWhitespace(element.substr(0, semicolon));
         const std::optional<int> weight =
             ElementWeight(semicolon == std::string_view::npos ? std::string_view()
                                                               : element.substr(semicolon + 1));

@@ -3,6 +3,7 @@
 #include "checked_folder.h"
 #include "core/season/catalogue.h"
 #include "core/season/season_check.h"
+#include "descriptor.h"
 
 #include <array>
 #include <cerrno>
@@ -30,22 +31,6 @@ std::string MatchText(const ResultChange& change) {
 std::string Matchday(int day) {
     return std::to_string(day) + ". Spieltag / matchday " + std::to_string(day);
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {

@@ -1,5 +1,7 @@
 #include "web_resources.h"
 
+#include "core/support/numbers.h"
+#include "http_text.h"
 #include "platform.h"
 #include "security_headers.h"
 
@@ -56,35 +58,11 @@ std::uint64_t Fnv1a64(std::string_view bytes) {
     return hash;
 }
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // Digits only, exactly as many as the text has; nothing otherwise.
-std::optional<int> Number(std::string_view digits) {
-    if (digits.empty()) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
 bool ETagListNames(std::string_view list, std::string_view etag) {
     while (!list.empty()) {
         const std::size_t comma = list.find(',');
-        std::string_view tag = Trimmed(list.substr(0, comma));
+        std::string_view tag = TrimOptionalWhitespace(list.substr(0, comma));
         list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
         if (tag == "*") {
             return true;
@@ -141,11 +119,11 @@ std::optional<std::int64_t> ParseHttpDate(std::string_view text) {
             month = static_cast<int>(k + 1);
         }
     }
-    const std::optional<int> day = Number(text.substr(5, 2));
-    const std::optional<int> year = Number(text.substr(12, 4));
-    const std::optional<int> hour = Number(text.substr(17, 2));
-    const std::optional<int> minute = Number(text.substr(20, 2));
-    const std::optional<int> second = Number(text.substr(23, 2));
+    const std::optional<int> day = ReadDigits(text.substr(5, 2));
+    const std::optional<int> year = ReadDigits(text.substr(12, 4));
+    const std::optional<int> hour = ReadDigits(text.substr(17, 2));
+    const std::optional<int> minute = ReadDigits(text.substr(20, 2));
+    const std::optional<int> second = ReadDigits(text.substr(23, 2));
     if (!month || !day || !year || !hour || !minute || !second || *day < 1 || *day > 31 ||
         *hour > 23 || *minute > 59 || *second > 60) {
         return std::nullopt;
@@ -211,7 +189,8 @@ bool IsNotModified(std::string_view etag, std::optional<std::int64_t> modifiedSe
         return ETagListNames(*headers.IfNoneMatch, etag);
     }
     if (headers.IfModifiedSince && modifiedSeconds) {
-        const std::optional<std::int64_t> since = ParseHttpDate(Trimmed(*headers.IfModifiedSince));
+        const std::optional<std::int64_t> since =
+            ParseHttpDate(TrimOptionalWhitespace(*headers.IfModifiedSince));
         return since && *modifiedSeconds <= *since;
     }
     return false;

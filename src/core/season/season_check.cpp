@@ -2,6 +2,7 @@
 
 #include "core/season/catalogue.h"
 #include "core/season/cp1252.h"
+#include "core/support/numbers.h"
 
 #include <chrono>
 #include <map>
@@ -56,17 +57,7 @@ std::string Shown(std::string_view field) {
 
 // Digits only, one to three of them.
 std::optional<int> SmallNumber(std::string_view field) {
-    if (field.empty() || field.size() > 3) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (const char ch : field) {
-        if (ch < '0' || ch > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (ch - '0');
-    }
-    return value;
+    return field.size() <= 3 ? ReadDigits(field) : std::nullopt;
 }
 
 int TwoDigits(std::string_view text, std::size_t at) {

@@ -25,6 +25,20 @@ std::optional<std::int32_t> ReadInt32(std::string_view text) {
     return Read<std::int32_t>(text);
 }
 
+std::optional<int> ReadDigits(std::string_view text) {
+    if (text.empty() || text.size() > 9) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 bool IsDecimalInteger(std::string_view text) {
     if (!text.empty() && text.front() == '-') {
         text.remove_prefix(1);

@@ -14,6 +14,10 @@ std::optional<std::int32_t> ReadInt32(std::string_view text);
 // Whether the text is a decimal integer at all, however large.
 bool IsDecimalInteger(std::string_view text);
 
+// Digits alone (no sign, no blanks), at most 9 of them so the value fits; for fixed-width
+// fields such as goals and the parts of a date.
+std::optional<int> ReadDigits(std::string_view text);
+
 // The value of a hexadecimal digit (either case), -1 for any other character.
 constexpr int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') {

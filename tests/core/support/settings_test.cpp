@@ -52,6 +52,13 @@ TEST(Settings, NumbersAreReadStrictly) {
     EXPECT_TRUE(IsDecimalInteger("-99999999999999999999"));
     EXPECT_FALSE(IsDecimalInteger("-"));
     EXPECT_FALSE(IsDecimalInteger("+1"));
+    // Fixed-width digit fields: no sign, no blank, and never more digits than fit.
+    EXPECT_EQ(ReadDigits("07"), 7);
+    EXPECT_EQ(ReadDigits("999999999"), 999999999);
+    EXPECT_FALSE(ReadDigits("1000000000"));
+    EXPECT_FALSE(ReadDigits(""));
+    EXPECT_FALSE(ReadDigits("-1"));
+    EXPECT_FALSE(ReadDigits("1 "));
 }
 
 TEST(MemorySettingsStore, KeysAreCaseInsensitiveAndSectionsSeparate) {
