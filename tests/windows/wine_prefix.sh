@@ -1,12 +1,14 @@
 # shellcheck shell=bash
-# vrk_wine_prefix DIR: makes a 64-bit Wine prefix in DIR once (a prefix made before is
-# kept), with the faces the program asks for on Windows replaced by their metric twins
-# from Debian (fonts-liberation, fonts-dejavu-core), so the program lays out and prints
-# under Wine as on Windows, and with ClearType on, as Windows 10 and 11 have it: Wine's
-# unsmoothed text loses whole glyphs of the 8-point face (its capital "I").
+# vrk_wine_prefix DIR: makes a 64-bit Wine prefix in DIR once (one made by this same file
+# is kept, one made by an earlier version of it is made anew), with the faces the program
+# asks for on Windows replaced by their metric twins from Debian (fonts-liberation,
+# fonts-dejavu-core), so the program lays out and prints under Wine as on Windows, and
+# with ClearType on, as Windows 10 and 11 have it: Wine's unsmoothed text loses whole
+# glyphs of the 8-point face (its capital "I").
 vrk_wine_prefix() {
-    local prefix=$1
-    [ -f "$prefix/.vrk-complete" ] && return 0
+    local prefix=$1 recipe
+    recipe=$(sha256sum "${BASH_SOURCE[0]}" | cut -c1-16)
+    [ "$(cat "$prefix/.vrk-complete" 2>/dev/null || true)" = "$recipe" ] && return 0
     rm -rf "$prefix"
     WINEPREFIX=$prefix WINEARCH=win64 wineboot --init >/dev/null 2>&1
     local key='HKCU\Software\Wine\Fonts\Replacements'
@@ -25,5 +27,5 @@ vrk_wine_prefix() {
             >/dev/null 2>&1
     done
     WINEPREFIX=$prefix wineserver -w
-    touch "$prefix/.vrk-complete"
+    echo "$recipe" >"$prefix/.vrk-complete"
 }
