@@ -55,6 +55,8 @@ VRK_TEST_PACKAGES=(
     dpkg-dev file desktop-file-utils appstream lintian
     # The screen reader test: the program under Xvfb on an accessibility bus of its own.
     xvfb dbus-daemon at-spi2-core python3-pyatspi xdotool
+    # The on-demand server test looks for its processes and its port.
+    procps iproute2
 )
 
 # The fuzz targets: clang with libFuzzer and the sanitizer runtimes.

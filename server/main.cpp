@@ -1,20 +1,24 @@
-// vrk-dataserver [--data DIR] [--web DIR] [--listen HOST:PORT] [--tcp HOST:PORT]: serves the
-// season data of VRK 19/20 and its web pages. Started by the service manager with sockets of
-// its own (socket activation), it serves on those instead. vrk-dataserver --check DIR checks
-// a data folder and ends.
+// vrk-dataserver [--data DIR] [--web DIR] [--listen HOST:PORT] [--tcp HOST:PORT]
+// [--idle-exit SECONDS]: serves the season data of VRK 19/20 and its web pages. Started by the
+// service manager with sockets of its own (socket activation), it serves on those instead.
+// vrk-dataserver --check DIR checks a data folder and ends.
 
 #include "checked_folder.h"
 #include "data_server.h"
+#include "idle_exit.h"
 #include "log_buffer.h"
 #include "options.h"
 #include "platform.h"
+#include "request_log.h"
 #include "socket_activation.h"
 #include "stop_signals.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -118,9 +122,19 @@ int main(int argc, char** argv) {
     }
     // Declared before the server: it ends after it and writes the last lines.
     vrk::LogBuffer log(::fileno(stderr));
+    // Every request writes a log line, so a line is the sign of activity. The watch
+    // outlives the server, whose threads may still log while it ends.
+    std::unique_ptr<vrk::IdleExit> idleExit;
+    std::atomic<vrk::IdleExit*> idle = nullptr;
     vrk::DataServer server(
-        options.DataFolder, [&log](std::string_view line) { log.Add(line); }, limits,
-        options.WebFolder);
+        options.DataFolder,
+        [&log, &idle](std::string_view line) {
+            log.Add(line);
+            if (vrk::IdleExit* watch = idle.load()) {
+                watch->Touch();
+            }
+        },
+        limits, options.WebFolder);
     std::vector<std::string> announcements;
     std::string statusAnnouncement; // kept apart: the base address is never the status's
     const std::vector<vrk::InheritedSocket> inherited = vrk::TakeInheritedSockets();
@@ -189,7 +203,22 @@ int main(int argc, char** argv) {
     if (!statusAnnouncement.empty()) {
         std::cout << "status on " << statusAnnouncement << "/status" << std::endl;
     }
+    if (options.IdleExitSeconds) {
+        const std::size_t seconds = *options.IdleExitSeconds;
+        idleExit = std::make_unique<vrk::IdleExit>(
+            std::chrono::seconds(seconds), [&server, &log, seconds] {
+                log.Add(vrk::TimedLogLine(vrk::LocalTimeNow(),
+                                          "keine Anfrage seit " + std::to_string(seconds) +
+                                              " s, beendet / idle for " + std::to_string(seconds) +
+                                              " s, ending"));
+                server.Stop();
+            });
+        idle = idleExit.get();
+    }
     const bool listened = server.Run();
+    if (idleExit) {
+        idleExit->Cancel();
+    }
     const bool stopRequested = stopSignals.Finish();
     return stopRequested || listened ? ExitOk : ExitFailure;
 }

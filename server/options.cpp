@@ -25,6 +25,7 @@ constexpr NumberOption NumberOptions[] = {
     {"--max-per-address", 0, 1000000, &ServerOptions::MaxPerAddress},
     {"--header-timeout", 1, 3600, &ServerOptions::HeaderTimeoutSeconds},
     {"--keepalive-timeout", 1, 3600, &ServerOptions::KeepAliveTimeoutSeconds},
+    {"--idle-exit", 1, 86400, &ServerOptions::IdleExitSeconds},
 };
 
 const NumberOption* FindNumberOption(std::string_view name) {
@@ -244,7 +245,7 @@ std::string UsageText() {
            "                      [--status HOST:PORT] [--threads N]\n"
            "                      [--max-connections N]\n"
            "                      [--max-per-address N] [--header-timeout SEK]\n"
-           "                      [--keepalive-timeout SEK]\n"
+           "                      [--keepalive-timeout SEK] [--idle-exit SEK]\n"
            "       vrk-dataserver --check ORDNER\n"
            "\n"
            "Stellt die Saisondaten von VRK 19/20 über HTTP bereit.\n"
@@ -281,6 +282,8 @@ std::string UsageText() {
            "                      deadline for the whole request header (default 10)\n"
            "  --keepalive-timeout SEK  Frist bis zur nächsten Anfrage (Vorgabe 15)\n"
            "                      deadline for the next request (default 15)\n"
+           "  --idle-exit SEK     endet nach SEK Sekunden ohne Anfrage (Vorgabe: nie)\n"
+           "                      ends after SEK seconds without a request (default: never)\n"
            "\n"
            "Vom Dienstverwalter gestartet (Socket-Aktivierung, LISTEN_FDS) dient er auf den\n"
            "übergebenen Sockets; ein Socket namens \"tcp\" dient der TCP-Antwort, einer\n"

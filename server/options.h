@@ -1,7 +1,8 @@
 #pragma once
 
 // The command line of vrk-dataserver: [--data DIR] [--web DIR] [--listen HOST:PORT]
-// [--tcp HOST:PORT] [--status HOST:PORT] and the engine's limits, or --check DIR.
+// [--tcp HOST:PORT] [--status HOST:PORT] [--idle-exit SECONDS] and the engine's limits, or
+// --check DIR.
 
 #include <cstddef>
 #include <filesystem>
@@ -36,6 +37,8 @@ struct ServerOptions {
     std::optional<std::size_t> MaxPerAddress;  // per client address, 0: no cap
     std::optional<std::size_t> HeaderTimeoutSeconds;
     std::optional<std::size_t> KeepAliveTimeoutSeconds;
+    // Ends the server after this many seconds without a request (started on demand).
+    std::optional<std::size_t> IdleExitSeconds;
 };
 
 struct ParsedOptions {

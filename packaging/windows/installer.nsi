@@ -66,8 +66,16 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "GPL-3.0-or-later"
 
 !insertmacro MUI_LANGUAGE "German"
 
+; The data server the program started on demand runs from $INSTDIR until it is idle; it
+; holds its executable open, so it ends before files are replaced or removed.
+!macro StopDataServer
+  nsExec::Exec 'taskkill /F /IM vrk-dataserver.exe'
+  Pop $0
+!macroend
+
 Section "${PRODUCT} (Programm)" SecProgram
   SectionIn RO
+  !insertmacro StopDataServer
   SetOutPath "$INSTDIR"
   !include "${FILES}\program-files.nsh"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -78,8 +86,11 @@ Section "Datenserver mit den Saisondaten (vrk-dataserver)" SecServer
   SetOutPath "$INSTDIR"
   !include "${FILES}\server-files.nsh"
   SetOutPath "$INSTDIR"
-  CreateShortcut "$SMPROGRAMS\${SHORTCUT} Datenserver.lnk" "$INSTDIR\vrk-dataserver.exe" \
-      "--listen 127.0.0.1:8019" "$INSTDIR\vrk.exe" 0
+  ; The program starts the server itself, hidden, when it needs it; this entry is for
+  ; operators who want to watch the request log in a console window.
+  Delete "$SMPROGRAMS\${SHORTCUT} Datenserver.lnk"
+  CreateShortcut "$SMPROGRAMS\${SHORTCUT} Datenserver mit Anfrageprotokoll.lnk" \
+      "$INSTDIR\vrk-dataserver.exe" "--listen 127.0.0.1:8019" "$INSTDIR\vrk.exe" 0
 SectionEnd
 
 Section /o "Verknüpfung auf dem Desktop" SecDesktop
@@ -109,8 +120,10 @@ SectionEnd
 
 Section "un.${PRODUCT}" UnSecProgram
   SectionIn RO
+  !insertmacro StopDataServer
   Delete "$SMPROGRAMS\${SHORTCUT}.lnk"
   Delete "$SMPROGRAMS\${SHORTCUT} Datenserver.lnk"
+  Delete "$SMPROGRAMS\${SHORTCUT} Datenserver mit Anfrageprotokoll.lnk"
   Delete "$DESKTOP\${SHORTCUT}.lnk"
   ; Only what the installer put there: a folder the user chose may hold more.
   !include "${FILES}\uninstall-files.nsh"
@@ -125,6 +138,8 @@ Section /o "un.Einstellungen und Daten löschen" UnSecData
   ; The settings and stored seasons of the user who uninstalls.
   SetShellVarContext current
   RMDir /r "$APPDATA\VRK1920"
+  ; The log of the data server the program started.
+  RMDir /r "$LOCALAPPDATA\VRK1920"
 SectionEnd
 
 Function .onInit

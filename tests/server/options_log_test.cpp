@@ -53,17 +53,18 @@ TEST(DataServerOptions, EngineSettings) {
     ASSERT_TRUE(none.Options);
     EXPECT_FALSE(none.Options->Threads || none.Options->MaxConnections ||
                  none.Options->MaxPerAddress || none.Options->HeaderTimeoutSeconds ||
-                 none.Options->KeepAliveTimeoutSeconds);
+                 none.Options->KeepAliveTimeoutSeconds || none.Options->IdleExitSeconds);
 
     const ParsedOptions all =
         Parse({"--threads", "2", "--max-connections=50000", "--max-per-address", "0",
-               "--header-timeout", "3", "--keepalive-timeout=60"});
+               "--header-timeout", "3", "--keepalive-timeout=60", "--idle-exit", "300"});
     ASSERT_TRUE(all.Options) << all.Error;
     EXPECT_EQ(all.Options->Threads, 2u);
     EXPECT_EQ(all.Options->MaxConnections, 50000u);
     EXPECT_EQ(all.Options->MaxPerAddress, 0u);
     EXPECT_EQ(all.Options->HeaderTimeoutSeconds, 3u);
     EXPECT_EQ(all.Options->KeepAliveTimeoutSeconds, 60u);
+    EXPECT_EQ(all.Options->IdleExitSeconds, 300u);
 }
 
 TEST(DataServerOptions, BadCommandLines) {
@@ -94,6 +95,8 @@ TEST(DataServerOptions, BadCommandLines) {
         {"--max-per-address", "-1"},
         {"--header-timeout", "0"},
         {"--keepalive-timeout", "3601"},
+        {"--idle-exit", "0"},
+        {"--idle-exit", "86401"},
         {"--header-timeout", "5", "--header-timeout", "6"},
     };
     for (const auto& arguments : cases) {

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # The Windows installer as a user meets it, under Wine: installed silently into a fresh
-# prefix, the installed program started under Xvfb against a data server on loopback
-# until all eight leagues are downloaded and stored and the main window shows the table
-# of the 1. Bundesliga (its screenshot checked for the table's row colours), installed
-# again over itself (an upgrade keeps the stored seasons), then uninstalled silently:
-# the program's files, shortcuts and registration go, the settings and seasons stay.
-# Usage: installer_test.sh SETUP.exe DATASERVER DATA_DIR APP_ID [SCREENSHOT.png]
+# prefix with its defaults; the program started from its Start-menu entry with nothing
+# else running and no server address given, so it starts the data server installed
+# beside it, hidden, and shows the table of the 1. Bundesliga with all eight leagues
+# stored, with no message and no console window (its screenshot checked for the table's
+# row colours); "Tabelle drucken..." on a system without a printer says so; a second
+# start finds the server still running; once idle the server ends and nothing listens.
+# Then installed again over itself (an upgrade keeps the stored seasons) and uninstalled
+# silently: the program's files, shortcuts and registration go, the settings and seasons
+# stay.
+# Usage: installer_test.sh SETUP.exe APP_ID [SCREENSHOT.png]
 set -euo pipefail
 setup=$(realpath "$1")
-dataserver=$(realpath "$2")
-data=$(realpath "$3")
-app_id=$4
-screenshot_out=${5:-}
+app_id=$2
+screenshot_out=${3:-}
 
 # shellcheck source=../support/script_common.sh
 source "$(dirname "$0")/../support/script_common.sh"
@@ -21,7 +23,7 @@ source "$(dirname "$0")/wine_prefix.sh"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 on_fail() {
     [ -f "$work/vrk.err" ] && tail -n 20 "$work/vrk.err" >&2
-    [ -f "$work/server.err" ] && tail -n 20 "$work/server.err" >&2
+    [ -n "${serverlog:-}" ] && [ -f "$serverlog" ] && tail -n 20 "$serverlog" >&2
     wineserver -k 2>/dev/null || true
 }
 cleanup_wine() {
@@ -68,56 +70,113 @@ for value in "DisplayName    REG_SZ    VRK 19/20" DisplayVersion Publisher Displ
     grep -qF "$value" <<<"$registration" || fail "uninstall registration lacks $value: $registration"
 done
 
-echo "-- the installed program against a data server"
-server=$(start_dataserver "$work/server" "$dataserver" --data "$data")
-(cd "$instdir" && VRK_DATA_SERVER="$server" exec wine "$instdir/vrk.exe") \
-    >"$work/vrk.out" 2>"$work/vrk.err" &
-pids+=($!)
-stored=0
-for _ in $(seq 600); do
-    stored=$({ find "$appdata" -type f -name '19[0-7]' 2>/dev/null || true; } | wc -l)
-    [ "$stored" -eq 8 ] && break
-    sleep 0.2
-done
-[ "$stored" -eq 8 ] || fail "$stored of 8 leagues stored in $appdata"
-# The server writes its request log in batches, at least once a second.
-requests=0
-for _ in $(seq 50); do
-    requests=$(grep -c 'gd1920.php' "$work/server.err" || true)
-    [ "$requests" -ge 8 ] && break
-    sleep 0.2
-done
-[ "$requests" -ge 8 ] || fail "only $requests season requests reached the server"
+# A minute for everything that should happen: Wine on a busy machine is slow.
+deadline=60
+# The server's idle time, shortened from minutes: long enough for the second start to
+# find it running.
+idle=30
+export VRK_DATASERVER_IDLE_EXIT=$idle
+unset VRK_DATA_SERVER
+port=8019
+serverlog="$profile/AppData/Local/VRK1920/cache/dataserver.log"
+servers() { pgrep -f 'VRK1920.vrk-dataserver\.exe' || true; }
+listening() { ss -Hltn "sport = :$port" | grep -q .; }
+[ -z "$(servers)" ] || fail "a data server already runs"
+listening && fail "something already listens on port $port"
 
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --name '^VRK 19/20 v' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-[ -n "$window" ] || fail "no main window"
-sleep 2 # the table is drawn after the leagues are read
-import -window "$window" "$work/window.png"
-# The 1. Bundesliga's table rows as the table view colours them: the title place and
-# the Champions League places (colours of this league alone), the plain grey and the
-# relegation places.
-colours=$(convert "$work/window.png" -unique-colors txt:- | grep -o '#[0-9A-F]\{6\}' | sort -u)
-for colour in "#FFEFAF" "#FFF9C4" "#E0E0E0" "#FFDDDD"; do
-    grep -qx "$colour" <<<"$colours" || fail "the window lacks the table colour $colour"
-done
-[ "$(wc -l <<<"$colours")" -gt 20 ] || fail "the window looks empty"
+# Every visible top-level window's name, one per line.
+window_names() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
+        xdotool getwindowname "$id" 2>/dev/null || true
+    done
+}
+
+# start_from_menu: as a user clicks the Start-menu entry; waits until the main window
+# shows the 1. Bundesliga's table (its row colours on screen) and prints the window.
+start_from_menu() {
+    (cd "$profile" && exec wine start /unix "$shortcut") >>"$work/vrk.out" 2>>"$work/vrk.err"
+    local window="" waited=0 colours=""
+    while :; do
+        [ "$waited" -lt $((deadline * 5)) ] || fail "no table on screen after $deadline s"
+        sleep 0.2
+        waited=$((waited + 1))
+        [ -n "$window" ] || window=$(xdotool search --onlyvisible --name '^VRK 19/20 v' 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] || continue
+        import -window "$window" "$work/window.png" 2>/dev/null || continue
+        colours=$(convert "$work/window.png" -unique-colors txt:- | grep -o '#[0-9A-F]\{6\}' | sort -u)
+        # The 1. Bundesliga's rows as the table view colours them: the title place and
+        # the Champions League places (colours of this league alone), the plain grey
+        # and the relegation places.
+        local colour missing=0
+        for colour in "#FFEFAF" "#FFF9C4" "#E0E0E0" "#FFDDDD"; do
+            grep -qx "$colour" <<<"$colours" || missing=1
+        done
+        [ "$missing" = 0 ] && break
+    done
+    echo "$window"
+}
+
+close_program() {
+    xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4 2>/dev/null || true
+    for _ in $(seq $((deadline * 5))); do
+        pgrep -f 'VRK1920.vrk\.exe' >/dev/null || break
+        sleep 0.2
+    done
+    if pgrep -f 'VRK1920.vrk\.exe' >/dev/null; then
+        echo "the program did not close on Alt+F4; ended" >&2
+        wineserver -k
+    fi
+}
+
+echo "-- first start from the Start menu, nothing running"
+clicked=$(date +%s%N)
+window=$(start_from_menu)
+first_ms=$((($(date +%s%N) - clicked) / 1000000))
+stored=$({ find "$appdata" -type f -name '19[0-7]' 2>/dev/null || true; } | wc -l)
+[ "$stored" -eq 8 ] || fail "$stored of 8 leagues stored in $appdata"
+[ -n "$(servers)" ] || fail "no data server was started"
+grep -q "^listening on http://127.0.0.1:$port" "$serverlog" || fail "the started server did not listen"
+names=$(window_names)
+# A message box has the program's title alone; a console window names its program.
+grep -qx 'VRK 19/20' <<<"$names" && fail "a message appeared: $names"
+grep -qiE 'vrk-dataserver|conhost|console|cmd\.exe' <<<"$names" && fail "a console window opened: $names"
 [ -n "$screenshot_out" ] && cp "$work/window.png" "$screenshot_out"
-# Closed as a user closes it; the stored seasons were written when they changed.
-xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4 2>/dev/null || true
-for _ in $(seq 50); do
-    pgrep -f 'VRK1920.vrk\.exe' >/dev/null || break
+echo "click to table: ${first_ms} ms, starting the server"
+
+echo "-- printing without a printer"
+# "Tabelle drucken..." in the window's fixed layout (twips / 15): the right-hand column
+# at x 456, 121 wide; the button's top 465, 22 high.
+xdotool windowactivate --sync "$window" mousemove --window "$window" 516 476 click 1
+message=""
+for _ in $(seq $((deadline * 5))); do
+    message=$(xdotool search --onlyvisible --name '^VRK 19/20$' 2>/dev/null | head -n 1 || true)
+    [ -n "$message" ] && break
     sleep 0.2
 done
-if pgrep -f 'VRK1920.vrk\.exe' >/dev/null; then
-    echo "the program did not close on Alt+F4; ended" >&2
-    wineserver -k
-fi
+[ -n "$message" ] || fail "printing without a printer said nothing"
+import -window "$message" "$work/no-printer.png" 2>/dev/null || true
+xdotool windowactivate --sync "$message" key --clearmodifiers Return 2>/dev/null || true
+close_program "$window"
+
+echo "-- second start, the server still running"
+[ -n "$(servers)" ] || fail "the server ended before its idle time"
+clicked=$(date +%s%N)
+window=$(start_from_menu)
+again_ms=$((($(date +%s%N) - clicked) / 1000000))
+[ "$(wc -l < <(servers))" -eq 1 ] || fail "a second server was started"
+echo "click to table: ${again_ms} ms with the server running"
+close_program "$window"
 wineserver -w
+
+echo "-- the server ends when idle"
+for _ in $(seq $(((deadline + idle) * 5))); do
+    [ -z "$(servers)" ] && ! listening && break
+    sleep 0.2
+done
+[ -z "$(servers)" ] || fail "the data server still runs after its idle time"
+listening && fail "port $port still listens"
+grep -q "idle for $idle s" "$serverlog" || fail "the server did not say why it ended"
 
 echo "-- installed again over itself"
 season=$(find "$appdata" -type f -name 190 | head -n 1)

@@ -6,6 +6,7 @@
 #include "core/support/clock.h"
 #include "core/support/deployment.h"
 #include "core/support/options.h"
+#include "desktop/net/local_data_server.h"
 #include "desktop/support/qt_text.h"
 
 #include <QEventLoop>
@@ -70,32 +71,7 @@ bool QtPageFetcher::IsOnline() {
     return false;
 }
 
-std::string QtPageFetcher::FetchPage(std::string_view path, bool firstLineOnly,
-                                     std::string_view fallback) {
-    if (!IsOnline()) {
-        return std::string(fallback);
-    }
-    QString base = server_.toString(QUrl::StripTrailingSlash);
-    QNetworkRequest request(QUrl(base + ToQString(path), QUrl::TolerantMode));
-    const std::string agent =
-        ToggleHighBit(PlainAgentText(ClientTimeStamp(clock_.LocalNow()), identification_.SystemCode,
-                                     identification_.AdapterAddress, identification_.ComputerName));
-    request.setRawHeader("User-Agent", Bytes(agent));
-    request.setRawHeader("Connection", "Keep-Alive");
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setTransferTimeout(options_.ServerTimeoutMs > 0 ? options_.ServerTimeoutMs : 30000);
-
-    if (options_.ProxyEnabled) {
-        manager_.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, ToQString(options_.ProxyServer),
-                                        options_.ProxyPort, ToQString(options_.ProxyUser),
-                                        ToQString(options_.ProxyPassword)));
-    } else {
-        manager_.setProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
-    }
-
+QtPageFetcher::Sent QtPageFetcher::Send(const QNetworkRequest& request) {
     QNetworkReply* reply = manager_.get(request);
     QByteArray body;
     bool tooLarge = false;
@@ -113,6 +89,7 @@ std::string QtPageFetcher::FetchPage(std::string_view path, bool firstLineOnly,
     if (!reply->isFinished()) {
         wait.exec();
     }
+    QObject::disconnect(reply, &QNetworkReply::readyRead, reply, nullptr);
     if (!tooLarge && reply->bytesAvailable() > 0) {
         if (body.size() + reply->bytesAvailable() > MaxBodyBytes) {
             tooLarge = true;
@@ -120,6 +97,52 @@ std::string QtPageFetcher::FetchPage(std::string_view path, bool firstLineOnly,
             body += reply->readAll();
         }
     }
+    return {reply, std::move(body), tooLarge};
+}
+
+std::string QtPageFetcher::FetchPage(std::string_view path, bool firstLineOnly,
+                                     std::string_view fallback) {
+    if (!IsOnline()) {
+        return std::string(fallback);
+    }
+    QString base = server_.toString(QUrl::StripTrailingSlash);
+    QNetworkRequest request(QUrl(base + ToQString(path), QUrl::TolerantMode));
+    const std::string agent =
+        ToggleHighBit(PlainAgentText(ClientTimeStamp(clock_.LocalNow()), identification_.SystemCode,
+                                     identification_.AdapterAddress, identification_.ComputerName));
+    request.setRawHeader("User-Agent", Bytes(agent));
+    request.setRawHeader("Connection", "Keep-Alive");
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    const int timeoutMs = options_.ServerTimeoutMs > 0 ? options_.ServerTimeoutMs : 30000;
+    request.setTransferTimeout(timeoutMs);
+
+    if (options_.ProxyEnabled) {
+        manager_.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, ToQString(options_.ProxyServer),
+                                        options_.ProxyPort, ToQString(options_.ProxyUser),
+                                        ToQString(options_.ProxyPassword)));
+    } else {
+        manager_.setProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
+    }
+
+    Sent sent = Send(request);
+    if (sent.Reply->error() == QNetworkReply::ConnectionRefusedError && !localStartFailed_) {
+        // Nothing listens at the built-in local address: start the server that ships
+        // beside the program and ask again.
+        if (const auto launch = LocalDataServer::ForServer(server_)) {
+            if (LocalDataServer::Start(*launch, std::chrono::milliseconds(timeoutMs))) {
+                sent.Reply->deleteLater();
+                sent = Send(request);
+            } else {
+                localStartFailed_ = true;
+            }
+        }
+    }
+    QNetworkReply* reply = sent.Reply;
+    const QByteArray& body = sent.Body;
+    const bool tooLarge = sent.TooLarge;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // The server's status is not judged, but a refused authentication is no answer: a
     // proxy with wrong credentials answers 407, or 401 as some do.

@@ -3,6 +3,8 @@
 #include "core/net/page_fetcher.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QUrl>
 
 namespace vrk {
@@ -33,11 +35,21 @@ public:
     bool IsOnline() override;
 
 private:
+    // One GET, waited for: the finished reply (deleted later by the caller), its body
+    // and whether the body grew past MaxBodyBytes.
+    struct Sent {
+        QNetworkReply* Reply;
+        QByteArray Body;
+        bool TooLarge;
+    };
+    Sent Send(const QNetworkRequest& request);
+
     const OptionValues& options_;
     const IdentificationValues& identification_;
     const Clock& clock_;
     QUrl server_;
     QNetworkAccessManager manager_;
+    bool localStartFailed_ = false; // the local server would not start: not tried again
 };
 
 } // namespace vrk

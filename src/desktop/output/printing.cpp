@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <algorithm>
 
 namespace vrk {
@@ -80,12 +81,31 @@ PrintOutcome PrintLines(QPrinter& printer, const std::vector<PrintLine>& lines) 
                                                               : PrintOutcome::Failed;
 }
 
+namespace {
+
+// Windows's own print dialog lists installed printers only. Without one, Qt's printer
+// falls back to PDF output, which that dialog refuses without a word; Qt's dialog
+// elsewhere offers "print to file" instead.
+bool NoPrinterToChoose(const QPrinter& printer) {
+#if defined(Q_OS_WIN)
+    return printer.outputFormat() != QPrinter::NativeFormat &&
+           QPrinterInfo::availablePrinterNames().isEmpty();
+#else
+    Q_UNUSED(printer);
+    return false;
+#endif
+}
+
+} // namespace
+
 std::string PrintFailureText(const QPrinter& printer, PrintOutcome outcome) {
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
     const QString target =
         toFile ? QDir::toNativeSeparators(printer.outputFileName()) : printer.printerName();
     QString text;
-    if (outcome == PrintOutcome::NotStarted) {
+    if (outcome == PrintOutcome::NoPrinter) {
+        text = QStringLiteral("Es ist kein Drucker eingerichtet.\n\nEs wurde nichts gedruckt.");
+    } else if (outcome == PrintOutcome::NotStarted) {
         if (toFile) {
             text = QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(target);
         } else if (target.isEmpty()) {
@@ -107,6 +127,11 @@ bool PrintDocument(DialogPresenter& dialogs, ProgramPrinter& programPrinter, Mes
     // The dialog starts on the printer chosen last.
     if (!programPrinter.Name().isEmpty() && printer.outputFormat() == QPrinter::NativeFormat) {
         printer.setPrinterName(programPrinter.Name());
+    }
+    if (NoPrinterToChoose(printer)) {
+        messages.ShowMessage(PrintFailureText(printer, PrintOutcome::NoPrinter),
+                             MessageIcon::Exclamation);
+        return false;
     }
     clsCommonDialog dialog(dialogs, &programPrinter);
     dialog.PrinterDefault = true;

@@ -18,6 +18,7 @@ enum class PrintOutcome {
     Printed,
     NotStarted, // the printer or the output file could not be opened: nothing printed
     Failed,     // the printer reported an error while printing or at the end
+    NoPrinter,  // no printer is set up and the system's dialog offers nothing else
 };
 
 // Sends printed lines to a printer, one below the other from the top of the page, a new

@@ -1,5 +1,6 @@
 #include "desktop/stats/chart_picture.h"
 
+#include "desktop/support/hairline.h"
 #include "desktop/support/qt_text.h"
 #include "desktop/support/twips.h"
 
@@ -73,8 +74,10 @@ void PaintChartPrimitives(QPainter& painter, const ChartPrimitives& primitives) 
                     // and end round, so a line of no length is a round dot.
                     const bool thick = lineWidth > 1;
                     painter.setRenderHint(QPainter::Antialiasing, thick);
-                    painter.setPen(QPen(ColourFromValue(p.Colour), lineWidth, Qt::SolidLine,
-                                        thick ? Qt::RoundCap : Qt::SquareCap, Qt::RoundJoin));
+                    painter.setPen(thick
+                                       ? QPen(ColourFromValue(p.Colour), lineWidth, Qt::SolidLine,
+                                              Qt::RoundCap, Qt::RoundJoin)
+                                       : HairlinePen(ColourFromValue(p.Colour), painter.device()));
                     if (p.From == p.To) {
                         painter.drawPoint(ToPixels(p.From));
                     } else {

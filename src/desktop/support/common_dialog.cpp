@@ -6,12 +6,37 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <optional>
 
 namespace vrk {
+
+namespace {
+
+// Whether a file can be made in `folder`: tried, because on Windows the folder's
+// attributes say nothing of its access list (C:\Program Files looks writable).
+bool CanWriteIn(const QString& folder) {
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        return false;
+    }
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("vrk-XXXXXX.tmp")));
+    return probe.open();
+}
+
+} // namespace
+
+QString UserFileFolder(const QString& folder) {
+    if (CanWriteIn(folder)) {
+        return folder;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
 
 FileDialogAnswer QtDialogPresenter::AskForFile(const FileDialogRequest& request) {
     QFileDialog dialog(QApplication::activeWindow(), request.Title, request.Directory);
@@ -84,7 +109,9 @@ bool clsCommonDialog::ShowFile(bool save, const std::string& verzeichnis) {
     FileDialogRequest request;
     request.Save = save;
     request.Title = ToQString(DialogTitle);
-    request.Directory = InitDir.empty() ? QDir::currentPath() : ToQString(InitDir);
+    // The program's folder (or the working folder) when a user may write there; for an
+    // installed program usually not, and then the user's documents.
+    request.Directory = UserFileFolder(InitDir.empty() ? QDir::currentPath() : ToQString(InitDir));
     request.FileName = ToQString(Filename);
     for (const FilterEntry& entry : filters) {
         // The dialog reads the patterns from parentheses; most descriptions carry them.

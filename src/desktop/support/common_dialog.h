@@ -49,6 +49,10 @@ public:
                                               int toPage, int minPage, int maxPage) = 0;
 };
 
+// Where a file dialog starts: `folder` when a file can be made there, else the user's
+// documents folder (or home).
+QString UserFileFolder(const QString& folder);
+
 // QFileDialog and QPrintDialog, owned by the active window.
 class QtDialogPresenter final : public DialogPresenter {
 public:

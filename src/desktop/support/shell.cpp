@@ -2,6 +2,7 @@
 
 #include "core/support/messages.h"
 #include "core/support/openable_address.h"
+#include "desktop/net/local_data_server.h"
 #include "desktop/support/qt_text.h"
 
 #include <QDesktopServices>
@@ -28,6 +29,8 @@ bool OpenAddress(std::string_view address, Messages& messages,
         messages.ShowMessage(RefusedAddressMessage(address), MessageIcon::Exclamation);
         return false;
     }
+    // A page of the local server that ended when idle would fail in the browser.
+    LocalDataServer::WakeFor(url.toString());
     QDesktopServices::openUrl(url);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "desktop/support/status_progress_bar.h"
 
+#include "desktop/support/hairline.h"
 #include "desktop/support/qt_text.h"
 #include "desktop/support/twips.h"
 
@@ -133,10 +134,10 @@ void ctrStatusProgressBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), FaceColour);
     for (std::size_t panel = 0; panel < 2; ++panel) {
-        painter.setPen(ShadowColour);
+        painter.setPen(HairlinePen(ShadowColour, this));
         painter.drawLine(ToPixels(layout_.Top[panel]));
         painter.drawLine(ToPixels(layout_.Left[panel]));
-        painter.setPen(LightColour);
+        painter.setPen(HairlinePen(LightColour, this));
         painter.drawLine(ToPixels(layout_.Bottom[panel]));
         painter.drawLine(ToPixels(layout_.Right[panel]));
     }

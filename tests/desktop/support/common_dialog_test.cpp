@@ -1,6 +1,13 @@
 #include "core/support/common_dialog_rules.h"
 #include "desktop/support/common_dialog.h"
+#include "desktop/support/qt_text.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
 
 namespace vrk {
@@ -57,6 +64,43 @@ TEST(CommonDialog, SaveRepairsTheName) {
     EXPECT_TRUE(asked.Save);
     EXPECT_EQ(asked.Directory, QStringLiteral("/tmp"));
     EXPECT_EQ(asked.Filters.size(), 2);
+}
+
+TEST(CommonDialog, StartsWhereTheUserMayWrite) {
+    // An installed program's folder is read-only to its user (C:\Program Files,
+    // /usr/bin): the dialog starts in the user's documents instead.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(documents).isDir()) {
+        documents = QDir::homePath();
+    }
+    const QString readOnly = home.filePath(QStringLiteral("programm"));
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+    const QString writable = home.filePath(QStringLiteral("daten"));
+    ASSERT_TRUE(QDir().mkpath(writable));
+    const bool rootIgnoresModes = QTemporaryFile(readOnly + QStringLiteral("/probe")).open();
+
+    const struct {
+        QString Given;
+        QString Expected;
+    } cases[] = {
+        {writable, writable},
+        {home.filePath(QStringLiteral("fehlt")), documents},
+        {readOnly, rootIgnoresModes ? readOnly : documents},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Given.toStdString());
+        ScriptedDialogs dialogs;
+        clsCommonDialog dialog(dialogs);
+        dialog.ShowOpen(FromQString(c.Given));
+        ASSERT_EQ(dialogs.Requests.size(), 1u);
+        EXPECT_EQ(dialogs.Requests.front().Directory, c.Expected);
+        // Nothing is left behind by looking.
+        EXPECT_EQ(QDir(c.Given).entryList(QDir::Files).size(), 0);
+    }
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(CommonDialog, CancelAndErrors) {
