@@ -34,11 +34,7 @@ display=":$((90 + RANDOM % 400))"
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY=$display
-for _ in $(seq 50); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+wait_until xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start within $event_deadline s"
 if command -v openbox >/dev/null; then
     openbox >/dev/null 2>&1 &
     pids+=($!)
@@ -81,39 +77,42 @@ for _ in $(seq 600); do
 done
 [ "$stored" -eq 8 ] || fail "$stored of 8 leagues stored in $appdata"
 # The server writes its request log in batches, at least once a second.
-requests=0
-for _ in $(seq 50); do
-    requests=$(grep -c 'gd1920.php' "$work/server.err" || true)
-    [ "$requests" -ge 8 ] && break
-    sleep 0.2
-done
+season_requests() { grep -c 'gd1920.php' "$work/server.err" || true; }
+all_requested() { [ "$(season_requests)" -ge 8 ]; }
+wait_until all_requested || true
+requests=$(season_requests)
 [ "$requests" -ge 8 ] || fail "only $requests season requests reached the server"
 
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --name '^VRK 19/20 v' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-[ -n "$window" ] || fail "no main window"
-sleep 2 # the table is drawn after the leagues are read
-import -window "$window" "$work/window.png"
+main_window() { xdotool search --name '^VRK 19/20 v' 2>/dev/null | head -n 1 || true; }
+main_window_shown() { [ -n "$(main_window)" ]; }
+wait_until main_window_shown || fail "no main window within $event_deadline s"
+window=$(main_window)
 # The 1. Bundesliga's table rows as the table view colours them: the title place and
 # the Champions League places (colours of this league alone), the plain grey and the
-# relegation places.
-colours=$(convert "$work/window.png" -unique-colors txt:- | grep -o '#[0-9A-F]\{6\}' | sort -u)
-for colour in "#FFEFAF" "#FFF9C4" "#E0E0E0" "#FFDDDD"; do
-    grep -qx "$colour" <<<"$colours" || fail "the window lacks the table colour $colour"
+# relegation places. The table is drawn after the leagues are read: screenshots until it
+# shows.
+table_colours=("#FFEFAF" "#FFF9C4" "#E0E0E0" "#FFDDDD")
+table_drawn() {
+    import -window "$window" "$work/window.png" 2>/dev/null || return 1
+    colours=$(convert "$work/window.png" -unique-colors txt:- | grep -o '#[0-9A-F]\{6\}' | sort -u)
+    local colour
+    for colour in "${table_colours[@]}"; do
+        grep -qx "$colour" <<<"$colours" || return 1
+    done
+    [ "$(wc -l <<<"$colours")" -gt 20 ]
+}
+wait_until table_drawn || true
+for colour in "${table_colours[@]}"; do
+    grep -qx "$colour" <<<"${colours:-}" || fail "the window lacks the table colour $colour"
 done
 [ "$(wc -l <<<"$colours")" -gt 20 ] || fail "the window looks empty"
 [ -n "$screenshot_out" ] && cp "$work/window.png" "$screenshot_out"
 # Closed as a user closes it; the stored seasons were written when they changed.
 xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4 2>/dev/null || true
-for _ in $(seq 50); do
-    pgrep -f 'VRK1920.vrk\.exe' >/dev/null || break
-    sleep 0.2
-done
-if pgrep -f 'VRK1920.vrk\.exe' >/dev/null; then
+program_running() { pgrep -f 'VRK1920.vrk\.exe' >/dev/null; }
+program_ended() { ! program_running; }
+wait_until program_ended || true
+if program_running; then
     echo "the program did not close on Alt+F4; ended" >&2
     wineserver -k
 fi
@@ -130,10 +129,8 @@ after=$(md5sum <"$season")
 echo "-- silent uninstall"
 wine "$instdir/uninstall.exe" /S
 wineserver -w
-for _ in $(seq 50); do
-    [ -e "$instdir" ] || break
-    sleep 0.2
-done
+uninstalled() { [ ! -e "$instdir" ]; }
+wait_until uninstalled || true
 [ ! -e "$instdir" ] || fail "files left in $instdir: $(find "$instdir" | head)"
 [ -z "$(find "$profile" -name 'VRK 19-20*.lnk')" ] || fail "a shortcut is left"
 wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall registration is left"
