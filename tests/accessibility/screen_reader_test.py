@@ -17,41 +17,71 @@ import time
 # The program's application name, which it carries on the bus.
 APPLICATION = "VRK1920"
 
+# Seconds to wait for what must happen (a line, a window, an object on the bus): enough for
+# a sanitizer build on a busy 2-core machine, as in the other tests (support/waits.h).
+DEADLINE_S = 60
+
+
+def wait_for(condition, step=0.1):
+    """The condition's first true value, asked every step seconds; None at the deadline."""
+    deadline = time.monotonic() + DEADLINE_S
+    while True:
+        value = condition()
+        if value or time.monotonic() > deadline:
+            return value or None
+        time.sleep(step)
+
+
+def show_log(title, path):
+    """A helper's log on a failed wait, so the cause shows in the test's output."""
+    try:
+        text = open(path, errors="replace").read()
+    except OSError:
+        return
+    print(f"--- {title} ({path}):\n{text[-6000:] or '(empty)'}")
+
 
 def start_server(server, season, work):
     log = open(os.path.join(work, "server.out"), "w+")
+    errors = os.path.join(work, "server.err")
     process = subprocess.Popen([server, "--data", season, "--listen", "127.0.0.1:0"],
-                               stdout=log, stderr=subprocess.DEVNULL)
-    for _ in range(100):
+                               stdout=log, stderr=open(errors, "w"))
+
+    def announced_or_ended():
         log.seek(0)
-        found = re.search(r"^listening on (\S+)", log.read(), re.M)
-        if found:
-            return process, found.group(1)
-        time.sleep(0.1)
-    process.kill()
-    sys.exit("the data server did not start")
+        return re.search(r"^listening on (\S+)", log.read(), re.M) or process.poll() is not None
+    found = wait_for(announced_or_ended)
+    if not isinstance(found, re.Match):
+        process.kill()
+        print(f"FAIL: the data server did not start within {DEADLINE_S} s")
+        show_log("the data server's standard error", errors)
+        sys.exit(1)
+    return process, found.group(1)
 
 
-def start_display():
+def start_display(work):
     for number in range(90, 140):
         if not os.path.exists(f"/tmp/.X11-unix/X{number}") and \
                 not os.path.exists(f"/tmp/.X{number}-lock"):
             break
     display = f":{number}"
+    errors = os.path.join(work, "xvfb.err")
     process = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    for _ in range(100):
-        if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            return process, display
-        time.sleep(0.1)
+                               stdout=subprocess.DEVNULL, stderr=open(errors, "w"))
+    if wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{number}") or process.poll() is not None) \
+            and process.poll() is None:
+        return process, display
     process.kill()
-    sys.exit("Xvfb did not start")
+    print(f"FAIL: Xvfb did not start within {DEADLINE_S} s")
+    show_log("Xvfb's standard error", errors)
+    sys.exit(1)
 
 
 def find_program(name):
     """The program's main window once it shows a table row."""
     import pyatspi  # after DISPLAY is set: the bus is found through the display
-    for _ in range(300):
+    deadline = time.monotonic() + DEADLINE_S
+    while time.monotonic() < deadline:
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
@@ -98,18 +128,21 @@ def main():
     count_only = "--count" in sys.argv[4:]
     work = tempfile.mkdtemp()
     server_process, url = start_server(server, season, work)
-    xvfb, display = start_display()
+    xvfb, display = start_display(work)
     os.environ["DISPLAY"] = display
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
                HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
                VRK_DATA_SERVER=url, LANG="C.UTF-8")
     vrk = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
+                           stderr=open(os.path.join(work, "vrk.err"), "w"))
     try:
         frame = find_program(APPLICATION)
         if frame is None:
-            print("FAIL: the main window did not appear on the accessibility bus")
+            print(f"FAIL: the main window did not appear on the accessibility bus within "
+                  f"{DEADLINE_S} s")
+            show_log("the program's standard error", os.path.join(work, "vrk.err"))
+            show_log("the data server's standard error", os.path.join(work, "server.err"))
             return 1
         objects = list(walk(frame))
         if count_only:
@@ -142,13 +175,17 @@ def open_panel(frame, display):
     subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], env=env, check=False)
     subprocess.run(["xdotool", "key", "--window", found[0], "Escape"], env=env, check=False)
     pattern = re.compile(r"^\w\w +\d\d\.\d\d\.\d\d \d\d:\d\d +.+ +- +.+$")
-    for _ in range(50):
-        time.sleep(0.1)
+    # Read until the match lines are there and two readings in a row agree: what the check
+    # reads no longer changes as the panel moves in.
+    last = []
+
+    def settled():
+        nonlocal last
         objects = list(walk(frame))
-        if sum(1 for name, _ in objects if pattern.match(name)) >= 9:
-            time.sleep(0.5)  # the panel's motion ends
-            return list(walk(frame))
-    return None
+        done = objects == last and sum(1 for name, _ in objects if pattern.match(name)) >= 9
+        last = objects
+        return objects if done else None
+    return wait_for(settled)
 
 
 def check(objects):

@@ -9,6 +9,7 @@
 #include "desktop/net/qt_page_fetcher.h"
 #include "integration/processes.h"
 #include "support/test_support.h"
+#include "support/waits.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -39,12 +40,13 @@ public:
         return connected_ && ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
                                  static_cast<ssize_t>(bytes.size());
     }
-    // Everything until the server closes, or what came within 15 s.
+    // Everything until the server closes, or what came before a pause as long as the
+    // tests' deadline.
     std::string ReadToEnd() const {
         std::string bytes;
         char chunk[16384];
         pollfd wait{socket_, POLLIN, 0};
-        while (::poll(&wait, 1, 15000) == 1) {
+        while (::poll(&wait, 1, test::EventDeadlineMs) == 1) {
             const ssize_t got = ::recv(socket_, chunk, sizeof chunk, 0);
             if (got <= 0) {
                 break;

@@ -5,6 +5,7 @@
 #include "desktop/net/qt_page_fetcher.h"
 #include "integration/processes.h"
 #include "support/test_support.h"
+#include "support/waits.h"
 
 #include <QTimer>
 #include <arpa/inet.h>
@@ -24,8 +25,16 @@ namespace {
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
+// The client's own limit: it gives up after 5 to 6 seconds. An answer it recognises by
+// its shorter last piece comes sooner; one it waits for in vain ends within the limit
+// and the slack a busy machine may give its timers.
+constexpr std::chrono::seconds GivesUpAfter{DownloadWaitSeconds};
+constexpr std::chrono::seconds GivenUpBefore = GivesUpAfter + 1s + test::TimerSlack;
+
 // A peer on 127.0.0.1 for one connection: records what the client sends and answers
 // with the given pieces, a pause before each, keeping the connection open afterwards.
+// The client tells pieces apart by their arrival, as the data server paces them; the
+// pause is long beside the time the client takes to read one.
 class PiecePeer {
 public:
     explicit PiecePeer(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {
@@ -90,7 +99,7 @@ private:
         // The request, and anything the client might send after it.
         Collect(connection, 200ms);
         for (const std::string& piece : pieces_) {
-            if (!Collect(connection, 150ms)) {
+            if (!Collect(connection, 500ms)) {
                 break;
             }
             ::send(connection, piece.data(), piece.size(), MSG_NOSIGNAL);
@@ -124,7 +133,7 @@ TEST(Download, JoinsEveryLeagueFromTheServersPieces) {
         std::string text;
         const auto took = Timed([&] { text = download.GetData(liga); });
         EXPECT_EQ(text, test::ShippedSeasonText(liga + 1));
-        EXPECT_LT(took, 3s);
+        EXPECT_LT(took, GivesUpAfter);
     }
 }
 
@@ -148,10 +157,10 @@ TEST(Download, AnswerEndsOnlyWithAShorterPiece) {
         EXPECT_EQ(answer, c.Expected);
         EXPECT_EQ(peer.Received(), "\x03"); // league index 2, one byte
         if (c.Expected.empty()) {
-            EXPECT_GE(took, 5s);
-            EXPECT_LT(took, 6500ms);
+            EXPECT_GE(took, GivesUpAfter);
+            EXPECT_LT(took, GivenUpBefore);
         } else {
-            EXPECT_LT(took, 2s);
+            EXPECT_LT(took, GivesUpAfter);
         }
     }
 }
@@ -161,8 +170,8 @@ TEST(Download, UnreachableServerGivesTheEmptyTextAfterFiveToSixSeconds) {
     std::string answer = "unset";
     const auto took = Timed([&] { answer = download.GetData(0); });
     EXPECT_EQ(answer, "");
-    EXPECT_GE(took, 5s);
-    EXPECT_LT(took, 6500ms);
+    EXPECT_GE(took, GivesUpAfter);
+    EXPECT_LT(took, GivenUpBefore);
 }
 
 TEST(Download, ACallFromAnEventEndsTheRunningCallWithTheEmptyText) {
@@ -187,7 +196,7 @@ TEST(Download, NoLeagueAsksNothingAndTheDefaultIsTheDataServerOnPort1234) {
         std::string answer = "unset";
         const auto took = Timed([&] { answer = download.GetData(liga); });
         EXPECT_EQ(answer, "") << liga;
-        EXPECT_LT(took, 100ms) << liga;
+        EXPECT_LT(took, GivesUpAfter) << liga << ": it asked and waited";
     }
     EXPECT_FALSE(peer.Connected());
 

@@ -9,7 +9,9 @@
 #include "desktop/net/qt_page_fetcher.h"
 #include "desktop/support/qt_settings_store.h"
 #include "integration/scripted_server.h"
+#include "support/process_waits.h"
 #include "support/test_support.h"
+#include "support/waits.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -43,11 +45,11 @@ TEST(Faults, AResultAppliedBeforeAKillIsThereAtTheNextStart) {
     }
     QProcess program;
     program.start(QStringLiteral(VRK_APPLY_AND_WAIT), {file});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    ASSERT_TRUE(program.waitForReadyRead(30000));
+    ASSERT_TRUE(test::Started(program));
+    ASSERT_TRUE(test::LineReady(program));
     EXPECT_EQ(program.readLine().trimmed(), "applied");
     program.kill(); // no chance to save anything more
-    ASSERT_TRUE(program.waitForFinished(10000));
+    ASSERT_TRUE(test::Finished(program));
 
     QtSettingsStore settings(&messages, file);
     auto state = std::make_unique<ProgramState>();
@@ -77,7 +79,8 @@ TEST(Faults, AnAnswerBrokenOffLeavesTheStoredCopy) {
                season.substr(0, season.size() / 2),
            std::chrono::milliseconds{0}}}},
         {"closed at once", {}},
-        {"slower than the time-out", {{"", std::chrono::milliseconds{3000}}}},
+        // Silent until the client has given up, however late its timer fires.
+        {"slower than the time-out", {{"", test::EventDeadline}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -9,6 +9,7 @@
 #include "core/season/match_store.h"
 #include "core/season/season_text.h"
 #include "core/season/standings_table.h"
+#include "support/process_waits.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -72,10 +73,12 @@ protected:
         QProcess process;
         process.setProcessChannelMode(QProcess::SeparateChannels);
         process.start(browser, arguments);
+        // Longer than the tests' deadline: the browser's own start is slow on a busy
+        // machine.
         if (!process.waitForFinished(90000)) {
             process.kill();
             process.waitForFinished();
-            ADD_FAILURE() << "chromium did not finish";
+            ADD_FAILURE() << "chromium did not finish within 90 s" << test::ProcessReport(process);
             return {};
         }
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

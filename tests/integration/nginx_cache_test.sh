@@ -80,22 +80,18 @@ fi
 
 nginx -p "$prefix" -c "$prefix/conf/nginx.conf" -e "$prefix/logs/error.log" &
 pids+=($!)
-for _ in $(seq 50); do
-    python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null && break
-    sleep 0.1
-done
+wait_until python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" \
+    2>/dev/null || fail "nginx accepted no connection within $event_deadline s"
 
 # The program, offscreen with a fresh configuration, downloads all eight leagues through
 # the cache.
 mkdir -p "$work/home" "$work/config"
 HOME="$work/home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen \
     VRK_EXIT_AFTER_STARTUP=1 VRK_DATA_SERVER="http://127.0.0.1:$port" \
-    timeout 60 "$program" >"$work/vrk.log" 2>&1 || { cat "$work/vrk.log" >&2; fail "the program"; }
+    timeout "$event_deadline" "$program" >"$work/vrk.log" 2>&1 ||
+    { cat "$work/vrk.log" >&2; fail "the program"; }
 # The server writes its log in batches, at least once a second.
-for _ in $(seq 50); do
-    grep -q "gd1920.php?l=8&ui=-1 season " "$work/server.err" && break
-    sleep 0.1
-done
+wait_until grep -q "gd1920.php?l=8&ui=-1 season " "$work/server.err" || true
 for liga in 1 2 3 4 5 6 7 8; do
     grep -q "gd1920.php?l=$liga&ui=-1 season " "$work/server.err" ||
         fail "league $liga did not reach the origin through nginx"
@@ -111,8 +107,9 @@ program_codings=$(sed -n 's/^GET \/vrk\/ud\/gd1920.php?l=1&ui=-1 HTTP\/1.1|//p' 
 case "$program_codings" in *gzip*) ;; *) fail "the program asked without gzip: '$program_codings'" ;; esac
 
 python3 - "$port" "$work/data/liga1.txt" "$program_codings" <<'PY' || fail "cache behaviour"
-import gzip, sys, time, urllib.request
+import gzip, os, sys, time, urllib.request
 port, season_file, program_codings = sys.argv[1], sys.argv[2], sys.argv[3]
+deadline_s = float(os.environ["VRK_EVENT_DEADLINE"])
 toggle = lambda data: bytes(b ^ 0x80 for b in data)
 program = toggle(b"VRK1920-").decode("latin-1") + "cache-test"
 path = "/vrk/ud/gd1920.php?l=1&ui=-1"
@@ -125,7 +122,7 @@ def fetch(target, agent, accept=None):
     # urllib names "identity" unless told otherwise; without the header nothing is named.
     if accept is None:
         request.remove_header("Accept-encoding")
-    with urllib.request.urlopen(request, timeout=10) as answer:
+    with urllib.request.urlopen(request, timeout=deadline_s) as answer:
         return answer.read(), answer.headers
 
 def get(agent, accept=None):
@@ -181,7 +178,8 @@ page, headers = fetch("/", "Mozilla/5.0", "gzip")
 assert headers.get("Content-Encoding") == "gzip" and gzip.decompress(page).startswith(b"<!DOCTYPE")
 
 # A changed season file: the cache serves the old answer until its lifetime is over, then
-# the new one, within the lifetime (10 s) and the origin's look at the folder (0.5 s).
+# the new one, within the lifetime (10 s) and the origin's look at the folder (0.5 s; far
+# slower in a sanitized build on a busy machine, hence the tests' deadline on top).
 lines = open(season_file, encoding="utf-8").read().splitlines()
 first = lines[0].split("|")
 first[4], first[5] = "7", "7"   # a result the real season never had
@@ -192,9 +190,8 @@ while True:
     text, status = get(program)
     if text != season:
         break
-    # The lifetime, and the origin's reading of the folder (far slower in a sanitized build).
-    if time.monotonic() - changed_at > 25:
-        sys.exit("the changed season did not come through the cache within 25 s")
+    if time.monotonic() - changed_at > 10 + deadline_s:
+        sys.exit(f"the changed season did not come through the cache within {10 + deadline_s:.0f} s")
     time.sleep(0.2)
 waited = time.monotonic() - changed_at
 assert "|".join(first) in text, text[:200]

@@ -9,6 +9,7 @@
 #include "desktop/net/qt_page_fetcher.h"
 #include "integration/scripted_server.h"
 #include "support/test_support.h"
+#include "support/waits.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -89,11 +90,13 @@ TEST_F(PageFetcherTest, AnswersOfEveryKind) {
 
 TEST_F(PageFetcherTest, ASilentServerEndsAtTheTimeOut) {
     options.ServerTimeoutMs = 700;
-    test::ScriptedServer server({{"", milliseconds{4000}}});
+    // Silent until the client has given up, however late its timer fires.
+    test::ScriptedServer server({{"", test::EventDeadline}});
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(Fetch(server, "/vrk/ud/news1920.php", false), Fallback);
-    EXPECT_LT(timer.elapsed(), 3500);
+    EXPECT_LT(timer.elapsed(),
+              options.ServerTimeoutMs + std::chrono::milliseconds(test::TimerSlack).count());
 }
 
 TEST_F(PageFetcherTest, AnAnswerBeyondTheLimitIsNoAnswer) {

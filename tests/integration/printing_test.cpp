@@ -8,6 +8,7 @@
 #include "desktop/support/common_dialog.h"
 #include "desktop/support/qt_text.h"
 #include "integration/dialog_driver.h"
+#include "support/process_waits.h"
 #include "support/test_support.h"
 
 #include <QComboBox>
@@ -47,9 +48,8 @@ public:
 QString ToolOutput(const QString& tool, const QStringList& arguments) {
     QProcess process;
     process.start(tool, arguments);
-    if (!process.waitForFinished(20000)) {
-        return {};
-    }
+    EXPECT_TRUE(test::Started(process)) << tool.toStdString();
+    EXPECT_TRUE(test::Finished(process)) << tool.toStdString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 

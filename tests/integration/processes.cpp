@@ -1,12 +1,17 @@
 #include "integration/processes.h"
 
+#include "support/process_waits.h"
+#include "support/waits.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <algorithm>
+#include <iostream>
 
 namespace vrk::test {
 
@@ -18,13 +23,15 @@ int FreeLoopbackPort() {
 
 namespace {
 
-// The port at the end of "listening on SCHEME://127.0.0.1:PORT", waiting for the line.
-int ListeningPort(QProcess& process) {
-    while (process.state() == QProcess::Running && !process.canReadLine()) {
-        process.waitForReadyRead(5000);
-        if (!process.canReadLine()) {
-            break;
-        }
+// The port at the end of "listening on SCHEME://127.0.0.1:PORT", waiting for the line;
+// 0 when none came before the deadline or the end of the process.
+int ListeningPort(QProcess& process, const QDeadlineTimer& deadline) {
+    while (!process.canReadLine() && process.state() == QProcess::Running &&
+           !deadline.hasExpired()) {
+        process.waitForReadyRead(MillisecondsLeft(deadline));
+    }
+    if (!process.canReadLine()) {
+        return 0;
     }
     const QString line = QString::fromUtf8(process.readLine()).trimmed();
     const auto match = QRegularExpression(QStringLiteral(":(\\d+)$")).match(line);
@@ -42,7 +49,14 @@ DataServerProcess::DataServerProcess(bool withTcp) : withTcp_(withTcp) {
     Launch();
 }
 
-bool DataServerProcess::Restart() {
+::testing::AssertionResult DataServerProcess::Started() const {
+    if (port_ > 0 && (!withTcp_ || tcpPort_ > 0)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << failure_.toStdString() << Report();
+}
+
+::testing::AssertionResult DataServerProcess::Restart() {
     Stop();
     port_ = 0;
     tcpPort_ = 0;
@@ -60,47 +74,65 @@ void DataServerProcess::Launch() {
     process_.setArguments(arguments);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.setStandardErrorFile(log_.filePath(QStringLiteral("server.log")));
+    const QDeadlineTimer deadline(EventDeadline);
     process_.start();
-    if (!process_.waitForStarted(5000)) {
+    if (!process_.waitForStarted(MillisecondsLeft(deadline))) {
+        failure_ = QStringLiteral("vrk-dataserver did not start: ") + process_.errorString();
         return;
     }
     // "listening on http://127.0.0.1:PORT", then "listening on tcp://127.0.0.1:PORT".
-    port_ = ListeningPort(process_);
+    port_ = ListeningPort(process_, deadline);
     if (withTcp_ && port_ > 0) {
-        tcpPort_ = ListeningPort(process_);
+        tcpPort_ = ListeningPort(process_, deadline);
     }
+    if (port_ == 0 || (withTcp_ && tcpPort_ == 0)) {
+        failure_ = QStringLiteral("vrk-dataserver announced no port within %1 s")
+                       .arg(EventDeadline.count());
+    }
+}
+
+QString DataServerProcess::Log() const {
+    QFile log(log_.filePath(QStringLiteral("server.log")));
+    if (!log.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(log.readAll());
+}
+
+std::string DataServerProcess::Report() const {
+    logShown_ = true;
+    std::string state = process_.state() == QProcess::NotRunning
+                            ? "; ended with exit code " + std::to_string(process_.exitCode())
+                            : std::string("; still running");
+    return state + "\nstandard error:\n" + LogTail(Log().toStdString());
 }
 
 int DataServerProcess::Reloads() const {
-    QFile log(log_.filePath(QStringLiteral("server.log")));
-    if (!log.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    return static_cast<int>(log.readAll().count("data reloaded"));
+    return static_cast<int>(Log().count(QStringLiteral("data reloaded")));
 }
 
-bool DataServerProcess::WaitForReloads(int count, int milliseconds) const {
-    QElapsedTimer waited;
-    waited.start();
-    while (Reloads() < count) {
-        if (waited.elapsed() > milliseconds) {
-            return false;
-        }
-        QThread::msleep(20);
+::testing::AssertionResult DataServerProcess::WaitForReloads(int count) const {
+    if (PollUntil([&] { return Reloads() >= count; })) {
+        return ::testing::AssertionSuccess();
     }
-    return true;
+    return ::testing::AssertionFailure() << Reloads() << " of " << count << " reloads within "
+                                         << EventDeadline.count() << " s" << Report();
 }
 
 DataServerProcess::~DataServerProcess() {
     Stop();
+    if (!logShown_ && ::testing::Test::HasFailure()) {
+        std::cerr << "vrk-dataserver's standard error:\n" << LogTail(Log().toStdString()) << "\n";
+    }
 }
 
 void DataServerProcess::Stop() {
     if (process_.state() != QProcess::NotRunning) {
         process_.terminate();
-        if (!process_.waitForFinished(5000)) {
+        if (!Finished(process_)) {
+            ADD_FAILURE() << "vrk-dataserver did not end on SIGTERM" << Report();
             process_.kill();
-            process_.waitForFinished(2000);
+            process_.waitForFinished();
         }
     }
 }
@@ -119,26 +151,41 @@ ProxyProcess::ProxyProcess(const QString& extraConfiguration) : port_(FreeLoopba
     process_.setProgram(QStringLiteral("tinyproxy"));
     process_.setArguments({QStringLiteral("-d"), QStringLiteral("-c"), configuration.fileName()});
     process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.setStandardErrorFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(folder_.filePath(QStringLiteral("tinyproxy.log")));
+    const QDeadlineTimer deadline(EventDeadline);
     process_.start();
-    if (!process_.waitForStarted(5000)) {
+    if (!process_.waitForStarted(MillisecondsLeft(deadline))) {
         return;
     }
-    for (int attempt = 0; attempt < 50 && !started_; ++attempt) {
+    // It listens once it has read its configuration.
+    while (!started_ && process_.state() == QProcess::Running && !deadline.hasExpired()) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port_));
-        started_ = socket.waitForConnected(100);
+        started_ = socket.waitForConnected(std::min(MillisecondsLeft(deadline), 1000));
         if (!started_) {
-            QThread::msleep(50);
+            QThread::msleep(20);
         }
     }
 }
 
+::testing::AssertionResult ProxyProcess::Started() const {
+    if (started_) {
+        return ::testing::AssertionSuccess();
+    }
+    QFile log(folder_.filePath(QStringLiteral("tinyproxy.log")));
+    const std::string written = log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : "";
+    return ::testing::AssertionFailure()
+           << "tinyproxy accepted no connection on port " << port_ << " within "
+           << EventDeadline.count() << " s; " << process_.errorString().toStdString()
+           << "\nstandard error:\n"
+           << LogTail(written);
+}
+
 ProxyProcess::~ProxyProcess() {
     process_.terminate();
-    if (!process_.waitForFinished(3000)) {
+    if (!process_.waitForFinished(MillisecondsLeft(QDeadlineTimer(EventDeadline)))) {
         process_.kill();
-        process_.waitForFinished(2000);
+        process_.waitForFinished();
     }
 }
 

@@ -16,12 +16,12 @@
 #include "desktop/support/link_label.h"
 #include "desktop/support/qt_settings_store.h"
 #include "integration/processes.h"
+#include "integration/reply_wait.h"
 #include "support/opened_addresses.h"
 #include "support/test_support.h"
 #include "support/window_stand_ins.h"
 
 #include <QCheckBox>
-#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -53,11 +53,7 @@ private:
 // The status of a GET, redirects followed.
 int Status(QNetworkAccessManager& manager, const QUrl& address) {
     QNetworkReply* reply = manager.get(QNetworkRequest(address));
-    QEventLoop wait;
-    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
-    if (!reply->isFinished()) {
-        wait.exec();
-    }
+    EXPECT_TRUE(test::WaitForReply(*reply));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     reply->deleteLater();
     return status;

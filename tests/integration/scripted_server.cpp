@@ -1,5 +1,7 @@
 #include "integration/scripted_server.h"
 
+#include "support/waits.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -54,14 +56,14 @@ void ScriptedServer::Serve() {
         if (connection < 0) {
             continue;
         }
-        timeval limit{5, 0};
-        ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         std::string head;
         char buffer[4096];
-        while (head.find("\r\n\r\n") == std::string::npos) {
+        const auto deadline = std::chrono::steady_clock::now() + EventDeadline;
+        while (head.find("\r\n\r\n") == std::string::npos && !stopping_ &&
+               std::chrono::steady_clock::now() < deadline) {
             pollfd reading{connection, POLLIN, 0};
-            if (::poll(&reading, 1, 5000) <= 0) {
-                break;
+            if (::poll(&reading, 1, 100) <= 0) {
+                continue;
             }
             const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
             if (n <= 0) {
@@ -89,8 +91,14 @@ void ScriptedServer::Serve() {
             }
         }
         ::shutdown(connection, SHUT_WR);
-        // Let the peer read everything before the socket goes.
-        while (::recv(connection, buffer, sizeof buffer, 0) > 0) {
+        // Let the peer read everything before the socket goes: until it closes, or for a
+        // while when it keeps the connection for another request that never comes.
+        const auto drained = std::chrono::steady_clock::now() + std::chrono::seconds{5};
+        while (!stopping_ && std::chrono::steady_clock::now() < drained) {
+            pollfd reading{connection, POLLIN, 0};
+            if (::poll(&reading, 1, 100) > 0 && ::recv(connection, buffer, sizeof buffer, 0) <= 0) {
+                break;
+            }
         }
         ::close(connection);
     }

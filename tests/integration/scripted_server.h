@@ -16,7 +16,9 @@ namespace vrk::test {
 
 class ScriptedServer {
 public:
-    // One answer: pieces sent one after another with a pause before each.
+    // One answer: pieces sent one after another with a pause before each. A pause ends
+    // early when the server is destroyed: one as long as the tests' deadline holds an
+    // answer back until the client has given up.
     struct Piece {
         std::string Bytes;
         std::chrono::milliseconds PauseBefore{0};

@@ -5,6 +5,7 @@
 #include "integration/processes.h"
 #include "integration/socket_test_support.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <algorithm>
 #include <arpa/inet.h>
@@ -192,11 +193,19 @@ TEST(Winsock, ListenerHandsConnectionsToObjectsThatAcceptThem) {
 
         std::unique_ptr<clsWinsock> server;
         std::unique_ptr<EventLog> serverLog;
+        bool clientClosed = false;
         QObject::connect(&listener, &clsWinsock::ConnectionRequestEvent, &listener,
                          [&](std::int32_t requestID) {
                              if (acceptLate) {
-                                 // The temporary object holds what comes meanwhile.
-                                 QTest::qWait(300);
+                                 // The temporary object holds what comes meanwhile: it
+                                 // reads the bytes, and sees the end of the stream at
+                                 // the next look at the sockets.
+                                 ASSERT_TRUE(WaitUntil([&] {
+                                     char byte = 0;
+                                     return clientClosed && ::recv(requestID, &byte, 1,
+                                                                   MSG_PEEK | MSG_DONTWAIT) == 0;
+                                 }));
+                                 QCoreApplication::processEvents();
                              }
                              server = std::make_unique<clsWinsock>();
                              serverLog = std::make_unique<EventLog>(*server);
@@ -219,6 +228,7 @@ TEST(Winsock, ListenerHandsConnectionsToObjectsThatAcceptThem) {
             client.SendData(message);
             if (acceptLate) {
                 client.CloseSck();
+                clientClosed = true;
             }
         });
         QObject::connect(&client, &clsWinsock::DataArrivalEvent, &client, [&](std::int32_t) {
@@ -329,12 +339,14 @@ public:
 private:
     void Read() {
         pollfd waiting{listener_, POLLIN, 0};
-        if (::poll(&waiting, 1, 5000) <= 0) {
+        if (::poll(&waiting, 1, test::EventDeadlineMs) <= 0) {
             return;
         }
         const int connection = ::accept(listener_, nullptr, nullptr);
+        // The sender fills its small buffer meanwhile: the progress comes in steps. A
+        // slower start only makes more of them.
         std::this_thread::sleep_for(300ms);
-        const auto deadline = std::chrono::steady_clock::now() + 8s;
+        const auto deadline = std::chrono::steady_clock::now() + test::EventDeadline;
         char buffer[1024];
         while (received_.size() < expected_ && std::chrono::steady_clock::now() < deadline) {
             pollfd reading{connection, POLLIN, 0};
@@ -375,7 +387,7 @@ TEST(Winsock, SlowReaderGetsGrowingProgressThenCompletion) {
     });
     sender.Connect("127.0.0.1", reader.Port());
     ASSERT_TRUE(
-        WaitUntil([&] { return !log.Events.empty() && log.Events.back() == "SendComplete"; }, 10s));
+        WaitUntil([&] { return !log.Events.empty() && log.Events.back() == "SendComplete"; }));
 
     ASSERT_GE(log.Progress.size(), 3u) << "the data went out in one piece";
     for (std::size_t k = 0; k < log.Progress.size(); ++k) {

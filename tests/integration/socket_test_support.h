@@ -4,6 +4,7 @@
 // events in the order they came.
 
 #include "desktop/net/winsock.h"
+#include "support/waits.h"
 
 #include <QObject>
 #include <QTest>
@@ -15,7 +16,7 @@ namespace vrk::test {
 
 // Lets events run until the condition holds; false when the limit passed first.
 template <typename Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+bool WaitUntil(Condition condition, std::chrono::milliseconds limit = EventDeadline) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline) {

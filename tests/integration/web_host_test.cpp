@@ -10,9 +10,9 @@
 #include "core/season/standings_table.h"
 #include "core/support/product.h"
 #include "integration/processes.h"
+#include "integration/reply_wait.h"
 #include "support/test_support.h"
 
-#include <QEventLoop>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -41,11 +41,7 @@ Fetched Fetch(QNetworkAccessManager& manager, const QUrl& url, const QByteArray&
         request.setRawHeader("If-None-Match", ifNoneMatch);
     }
     QNetworkReply* reply = manager.get(request);
-    QEventLoop wait;
-    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
-    if (!reply->isFinished()) {
-        wait.exec();
-    }
+    EXPECT_TRUE(test::WaitForReply(*reply));
     Fetched fetched;
     fetched.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     fetched.ContentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();

@@ -64,7 +64,7 @@ seen, torn, answers = set(), 0, 0
 end = time.time() + seconds - 2
 while time.time() < end:
     request = urllib.request.Request(url + "/vrk/ud/gd1920.php?l=1&ui=-1", headers={"User-Agent": agent})
-    body = urllib.request.urlopen(request, timeout=10).read()
+    body = urllib.request.urlopen(request, timeout=float(os.environ["VRK_EVENT_DEADLINE"])).read()
     decoded = bytes(b ^ 0x80 if b != 0x80 else b for b in body)
     text = decoded.rsplit(b"<>", 1)[0]
     answers += 1

@@ -149,13 +149,14 @@ reference_url=$(start_dataserver "$work/reference" "$reference_server" \
 # The unpacked server answers each league as the build tree's server answers it from the
 # source data, and its news line is the unpacked one.
 python3 - "$unpacked_url" "$reference_url" "$marker" <<'PY' || fail "answers of the unpacked server"
-import sys, urllib.request
+import os, sys, urllib.request
 unpacked, reference, marker = sys.argv[1:]
+deadline_s = float(os.environ["VRK_EVENT_DEADLINE"])
 # The program's agent starts with "VRK1920-" with the high bit of every byte toggled.
 agent = bytes(b ^ 0x80 for b in b"VRK1920-").decode("latin-1") + "package-test"
 def get(base, path):
     request = urllib.request.Request(base + path, headers={"User-Agent": agent})
-    with urllib.request.urlopen(request, timeout=10) as answer:
+    with urllib.request.urlopen(request, timeout=deadline_s) as answer:
         return answer.status, answer.read()
 for liga in range(1, 9):
     status, body = get(unpacked, f"/vrk/ud/gd1920.php?l={liga}&ui=0")
@@ -167,31 +168,26 @@ assert status == 200 and news.startswith(marker), news
 # The web host: the installed pictures, and the homepage built from the unpacked season.
 for path, kind in (("/i/t/a/222.gif", "image/gif"), ("/i/vrk1920.png", "image/png")):
     request = urllib.request.Request(unpacked + path)
-    with urllib.request.urlopen(request, timeout=10) as answer:
+    with urllib.request.urlopen(request, timeout=deadline_s) as answer:
         assert answer.status == 200 and answer.headers["Content-Type"] == kind, path
         assert answer.read() == get(reference, path)[1], path
 status, page = get(unpacked, "/")
 assert status == 200 and marker in page.decode("utf-8"), "homepage"
 PY
 
-# The program starts from the unpacked tree, away from the source tree, and downloads
-# every league from the unpacked server.
+# The program starts from the unpacked tree, away from the source tree, downloads every
+# league from the unpacked server and, told so, ends once its window shows them.
 mkdir -p "$work/home" "$work/config"
-startup_hook=0
-grep -aq VRK_EXIT_AFTER_STARTUP "$root/usr/bin/vrk" && startup_hook=1
 status=0
 (cd / && HOME="$work/home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen \
     VRK_EXIT_AFTER_STARTUP=1 VRK_DATA_SERVER="$unpacked_url" \
-    timeout $((startup_hook ? 60 : 5)) "$root/usr/bin/vrk") >"$work/vrk.log" 2>&1 || status=$?
-if [ "$status" -ne 0 ] && ! { [ "$startup_hook" = 0 ] && [ "$status" = 124 ]; }; then
+    timeout "$event_deadline" "$root/usr/bin/vrk") >"$work/vrk.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
     cat "$work/vrk.log" >&2
     fail "the program ended with $status"
 fi
 # The server writes its log in batches, at least once a second.
-for _ in $(seq 50); do
-    grep -q "gd1920.php?l=8&ui=0 season " "$work/unpacked.err" && break
-    sleep 0.1
-done
+wait_until grep -q "gd1920.php?l=8&ui=0 season " "$work/unpacked.err" || true
 for liga in 1 2 3 4 5 6 7 8; do
     grep -q "gd1920.php?l=$liga&ui=0 season " "$work/unpacked.err" ||
         { cat "$work/unpacked.err" >&2; fail "the program did not download league $liga"; }

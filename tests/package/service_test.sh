@@ -35,19 +35,22 @@ systemd-socket-activate --listen="127.0.0.1:$port" --fdname=http \
     "$server" --data "$data" >"$work/out" 2>"$work/err" &
 pids+=($!)
 python3 - "$port" <<'PY' || { cat "$work/err" >&2; fail "no season through the handed-over socket"; }
-import sys, time, urllib.request
+import os, sys, time, urllib.request
 port = sys.argv[1]
 agent = bytes(b ^ 0x80 for b in b"VRK1920-service-test").decode("latin-1")
 request = urllib.request.Request(f"http://127.0.0.1:{port}/vrk/ud/gd1920.php?l=1&ui=0",
                                  headers={"User-Agent": agent})
-for attempt in range(50):
+# Refused until systemd-socket-activate listens.
+deadline_s = float(os.environ["VRK_EVENT_DEADLINE"])
+deadline = time.monotonic() + deadline_s
+while True:
     try:
-        body = urllib.request.urlopen(request, timeout=5).read()
+        body = urllib.request.urlopen(request, timeout=deadline_s).read()
         break
-    except OSError:
+    except OSError as error:
+        if time.monotonic() > deadline:
+            sys.exit(f"no answer within {deadline_s:.0f} s: {error}")
         time.sleep(0.1)
-else:
-    sys.exit("no answer")
 text = bytes(b ^ 0x80 for b in body).decode("cp1252")
 if "<>" not in text or len(text) < 1000:
     sys.exit("not a season answer: " + text[:80])

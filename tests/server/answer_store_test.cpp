@@ -5,6 +5,7 @@
 #include "core/net/protocol.h"
 #include "core/season/text_coding.h"
 #include "server/server_test_support.h"
+#include "support/waits.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -71,28 +72,26 @@ TEST(DataServerStore, EqualContentGivesEqualAnswersInAnyFolder) {
 }
 
 // A file just written is taken once it has settled (about a second): refreshes until
-// the answers change, at most 5 s.
+// the answers change.
 bool RefreshUntilChanged(AnswerStore& store) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
+    return test::PollUntil([&] { return store.Refresh(); }, test::EventDeadline,
+                           std::chrono::milliseconds(50));
+}
+
+// True when no refresh changes the answers, up to one that begins 2 s after the call
+// (past the settling time), however long each refresh takes.
+bool StaysUnchanged(AnswerStore& store) {
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+        const auto began = std::chrono::steady_clock::now();
         if (store.Refresh()) {
+            return false;
+        }
+        if (began >= settled) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return false;
-}
-
-// True when no refresh within 2 s (past the settling time) changes the answers.
-bool StaysUnchanged(AnswerStore& store) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (store.Refresh()) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
 }
 
 // The season file with the result of its line index changed to goals.

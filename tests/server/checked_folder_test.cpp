@@ -16,14 +16,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Refreshes for 2 s, past the time a written file needs to settle; the log texts.
+// Refreshes up to one that begins 2 s after the call, past the time a written file needs
+// to settle, however long each refresh takes; the log texts.
 std::vector<std::string> SettleAndLog(AnswerStore& store) {
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (std::chrono::steady_clock::now() < deadline) {
+    const auto settled = std::chrono::steady_clock::now() + 2s;
+    for (;;) {
+        const auto began = std::chrono::steady_clock::now();
         store.Refresh();
+        if (began >= settled) {
+            return store.TakeLogTexts();
+        }
         std::this_thread::sleep_for(50ms);
     }
-    return store.TakeLogTexts();
 }
 
 std::string WithLine(const std::string& season, std::size_t index, std::string_view text) {

@@ -8,6 +8,7 @@
 #include "server/server_process.h"
 #include "server/server_test_support.h"
 #include "support/test_support.h"
+#include "support/waits.h"
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -23,14 +24,19 @@ namespace vrk {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using test::EventDeadline;
 using test::ServerProcess;
 using namespace std::chrono_literals;
 
-// A plain TCP connection to the server on 127.0.0.1.
+// A plain TCP connection to the server on 127.0.0.1, with a receive buffer of the given
+// size where one is given.
 class RawConnection {
 public:
-    explicit RawConnection(int port) {
+    explicit RawConnection(int port, int receiveBuffer = 0) {
         socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer > 0) {
+            ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -50,7 +56,8 @@ public:
     }
 
     // Everything received until the server closes or the time is up; closed tells which.
-    std::string ReadUntilClosed(std::chrono::milliseconds limit, bool* closed = nullptr) const {
+    std::string ReadUntilClosed(std::chrono::milliseconds limit = EventDeadline,
+                                bool* closed = nullptr) const {
         std::string received;
         const auto deadline = Clock::now() + limit;
         bool ended = false;
@@ -73,6 +80,14 @@ public:
             *closed = ended;
         }
         return received;
+    }
+
+    // The bytes that arrived so far, left to be read.
+    std::string Peek() const {
+        std::string bytes(std::size_t{1} << 22, '\0');
+        const ssize_t got = ::recv(socket_, bytes.data(), bytes.size(), MSG_PEEK | MSG_DONTWAIT);
+        bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        return bytes;
     }
 
 private:
@@ -125,7 +140,7 @@ protected:
         arguments.insert(arguments.end(), options.begin(), options.end());
         server = std::make_unique<ServerProcess>(arguments, folder.Path() / "server.log",
                                                  inheritedSocket);
-        ASSERT_GT(server->Port(), 0) << "first line: '" << server->FirstLine() << "'";
+        ASSERT_TRUE(server->Listening());
     }
 
     std::string SeasonRequest(int league, std::string_view extra = "") const {
@@ -149,7 +164,7 @@ TEST_F(EngineProcess, AnswersHeadAndPipelinedRequestsInOrder) {
                                 " HTTP/1.1\r\nHost: x\r\n\r\n" +
                                 SeasonRequest(0, "Connection: close\r\n")));
     bool closed = false;
-    const std::string bytes = connection.ReadUntilClosed(10s, &closed);
+    const std::string bytes = connection.ReadUntilClosed(EventDeadline, &closed);
     EXPECT_TRUE(closed);
     const std::vector<RawAnswer> answers = SplitAnswers(bytes, {true, false, false, false});
     ASSERT_EQ(answers.size(), 4u) << bytes.substr(0, 400);
@@ -169,15 +184,20 @@ TEST_F(EngineProcess, AnswersHeadAndPipelinedRequestsInOrder) {
 }
 
 TEST_F(EngineProcess, CutsTricklingHeadersAndIdleConnectionsAtTheirDeadlines) {
+    constexpr auto HeaderTimeout = 1s;
+    constexpr auto KeepAliveTimeout = 2s;
     Start({"--header-timeout", "1", "--keepalive-timeout", "2"});
     // A header one byte at a time, 5 bytes a second, never ending: cut after 1 s, though
-    // every byte came within a fraction of it.
+    // every byte came within a fraction of it. Its bytes last far longer than the
+    // deadline and its slack.
     RawConnection trickle(server->Port());
     ASSERT_TRUE(trickle.Connected());
     const std::string request = SeasonRequest(0);
+    ASSERT_GT((request.size() - 2) * 200ms, HeaderTimeout + test::TimerSlack);
     const auto start = Clock::now();
     bool cut = false;
-    for (std::size_t k = 0; k < request.size() - 2 && Clock::now() - start < 5s; ++k) {
+    for (std::size_t k = 0;
+         k < request.size() - 2 && Clock::now() - start < HeaderTimeout + test::TimerSlack; ++k) {
         if (!trickle.Send(request.substr(k, 1))) {
             cut = true;
             break;
@@ -190,20 +210,20 @@ TEST_F(EngineProcess, CutsTricklingHeadersAndIdleConnectionsAtTheirDeadlines) {
         }
     }
     const auto trickled = Clock::now() - start;
-    EXPECT_TRUE(cut);
-    EXPECT_GE(trickled, 900ms);
-    EXPECT_LT(trickled, 3s);
+    EXPECT_TRUE(cut) << "kept past its deadline";
+    EXPECT_GE(trickled, HeaderTimeout - 100ms);
 
     // A kept-alive connection stays open for its next request until the idle time is up.
     RawConnection idle(server->Port());
     ASSERT_TRUE(idle.Send(SeasonRequest(1)));
     bool closed = false;
     const auto idleStart = Clock::now();
-    const std::string answer = idle.ReadUntilClosed(6s, &closed);
+    const std::string answer = idle.ReadUntilClosed(EventDeadline, &closed);
+    const auto idled = Clock::now() - idleStart;
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer.substr(0, 100);
     EXPECT_TRUE(closed);
-    EXPECT_GE(Clock::now() - idleStart, 1800ms);
-    EXPECT_LT(Clock::now() - idleStart, 4s);
+    EXPECT_GE(idled, KeepAliveTimeout - 200ms);
+    EXPECT_LT(idled, KeepAliveTimeout + test::TimerSlack);
 }
 
 TEST_F(EngineProcess, CapsConnectionsPerAddressOnlyWhenAsked) {
@@ -215,11 +235,17 @@ TEST_F(EngineProcess, CapsConnectionsPerAddressOnlyWhenAsked) {
         for (int k = 0; k < 3; ++k) {
             open.push_back(std::make_unique<RawConnection>(server->Port()));
             ASSERT_TRUE(open.back()->Connected());
+            ASSERT_TRUE(open.back()->Send(SeasonRequest(k)));
         }
-        std::this_thread::sleep_for(100ms); // the server has taken all three
+        // Answered, so the server has taken all three; they stay open.
+        for (const auto& connection : open) {
+            ASSERT_TRUE(test::PollUntil([&] {
+                return connection->Peek().starts_with("HTTP/1.1 200");
+            })) << server->Report();
+        }
         RawConnection fourth(server->Port());
         ASSERT_TRUE(fourth.Send(SeasonRequest(0, "Connection: close\r\n")));
-        const std::string answer = fourth.ReadUntilClosed(5s);
+        const std::string answer = fourth.ReadUntilClosed();
         EXPECT_EQ(answer.starts_with("HTTP/1.1 200"), !capped) << answer.substr(0, 100);
         open.clear();
         server.reset();
@@ -229,19 +255,24 @@ TEST_F(EngineProcess, CapsConnectionsPerAddressOnlyWhenAsked) {
 TEST_F(EngineProcess, FinishesTheAnswerInFlightOnSigterm) {
     Start();
     // Far more pipelined answers than the socket buffers hold, none read yet: the server
-    // is in the middle of writing one when the signal comes.
-    RawConnection connection(server->Port());
+    // is in the middle of writing one when the signal comes. The receive buffer holds
+    // more than the ten answers waited for (the system caps it, at 416 KiB by default).
+    RawConnection connection(server->Port(), 1 << 20);
     std::string requests;
     for (int k = 0; k < 2000; ++k) {
         requests += SeasonRequest(k % 8);
     }
     ASSERT_TRUE(connection.Send(requests));
-    std::this_thread::sleep_for(300ms);
+    // Over ten answers have come (the last of them perhaps in part): the server is
+    // writing.
+    ASSERT_TRUE(test::PollUntil([&] {
+        return SplitAnswers(connection.Peek(), std::vector<bool>(2000, false)).size() > 11;
+    })) << server->Report();
     server->Signal(SIGTERM);
     bool closed = false;
-    const std::string bytes = connection.ReadUntilClosed(20s, &closed);
+    const std::string bytes = connection.ReadUntilClosed(EventDeadline, &closed);
     EXPECT_TRUE(closed);
-    EXPECT_TRUE(test::ExitedWithZero(server->WaitForExit(10s)));
+    EXPECT_TRUE(server->EndsWithZero());
     const std::vector<RawAnswer> answers = SplitAnswers(bytes, std::vector<bool>(2000, false));
     ASSERT_GT(answers.size(), 10u);
     EXPECT_LT(answers.size(), 2000u); // the rest were not started
@@ -261,8 +292,7 @@ TEST_F(EngineProcess, LiveTableFollowsAChangedSeasonFile) {
     const auto fetch = [&] {
         RawConnection connection(server->Port());
         connection.Send("GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
-        const std::vector<RawAnswer> answers =
-            SplitAnswers(connection.ReadUntilClosed(5s), {false});
+        const std::vector<RawAnswer> answers = SplitAnswers(connection.ReadUntilClosed(), {false});
         return answers.empty() ? RawAnswer{} : answers.front();
     };
     const RawAnswer before = fetch();
@@ -283,19 +313,18 @@ TEST_F(EngineProcess, LiveTableFollowsAChangedSeasonFile) {
     // for the whole change (a sanitized server takes seconds to build its answers).
     RawAnswer after;
     const auto changed = Clock::now();
-    while (Clock::now() - changed < 20s) {
-        after = fetch();
-        if (after.Body.find("9:0") != std::string::npos) {
-            break;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
+    test::PollUntil(
+        [&] {
+            after = fetch();
+            return after.Body.find("9:0") != std::string::npos;
+        },
+        EventDeadline, 50ms);
     std::cout
         << "live table changed after "
         << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - changed).count()
         << " ms\n";
     EXPECT_EQ(after.Status, 200);
-    EXPECT_NE(after.Body.find("9:0"), std::string::npos);
+    EXPECT_NE(after.Body.find("9:0"), std::string::npos) << server->Report();
     EXPECT_NE(after.Body, before.Body);
 }
 
@@ -310,7 +339,7 @@ TEST_F(EngineProcess, ServesOnASocketHandedOverByTheServiceManager) {
     ::close(listening); // the server holds its own copy
     RawConnection connection(server->Port());
     ASSERT_TRUE(connection.Send(SeasonRequest(0, "Connection: close\r\n")));
-    const std::vector<RawAnswer> answers = SplitAnswers(connection.ReadUntilClosed(5s), {false});
+    const std::vector<RawAnswer> answers = SplitAnswers(connection.ReadUntilClosed(), {false});
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].Status, 200);
     EXPECT_EQ(ToggleHighBit(answers[0].Body).substr(0, test::ShippedSeasonText(1).size()),

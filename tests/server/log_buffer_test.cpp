@@ -2,6 +2,7 @@
 // order, from many threads at once, and nothing is lost at the end.
 
 #include "log_buffer.h"
+#include "support/waits.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -96,12 +97,8 @@ TEST(LogBuffer, WritesWithinItsIntervalWhenFewLinesCome) {
     const Pipe pipe;
     LogBuffer log(pipe.ends[1], 1 << 16, 50ms);
     log.Add("a quiet server's line");
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
     std::string got;
-    while (got.empty() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(10ms);
-        got = pipe.Available();
-    }
+    test::PollUntil([&] { return !(got = pipe.Available()).empty(); }, test::EventDeadline, 10ms);
     EXPECT_EQ(got, "a quiet server's line\n");
 }
 

@@ -1,14 +1,20 @@
 #pragma once
 
 // vrk-dataserver as a child process of a test: started with its standard output on a
-// pipe (for the "listening on" line) and its standard error in a file.
+// pipe (for the "listening on" line) and its standard error in a file, shown when a wait
+// for it fails and when the test that ran it failed.
+
+#include "support/waits.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <iterator>
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
@@ -34,7 +40,8 @@ public:
     // With a listening socket, the server gets it as the service manager hands it over:
     // as descriptor 3, announced in LISTEN_PID and LISTEN_FDS.
     ServerProcess(const std::vector<std::string>& arguments, const std::filesystem::path& logFile,
-                  int inheritedSocket = -1) {
+                  int inheritedSocket = -1)
+        : logFile_(logFile) {
         int pipeEnds[2];
         if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
             ADD_FAILURE() << "pipe2";
@@ -74,12 +81,15 @@ public:
             pid_ = -1;
             return;
         }
-        firstLine_ = ReadLine(Clock::now() + std::chrono::seconds(10));
+        firstLine_ = ReadLine(Clock::now() + EventDeadline);
         if (firstLine_.starts_with(ListeningPrefix)) {
             port_ = std::atoi(firstLine_.c_str() + ListeningPrefix.size());
         }
     }
     ~ServerProcess() {
+        if (!logShown_ && ::testing::Test::HasFailure()) {
+            std::cerr << "vrk-dataserver's standard error:\n" << LogTail(Log()) << "\n";
+        }
         if (pid_ > 0 && !exitStatus_) {
             ::kill(pid_, SIGKILL);
             int status = 0;
@@ -95,8 +105,37 @@ public:
     const std::string& FirstLine() const { return firstLine_; }
     int Port() const { return port_; }
 
-    // The next line of standard output, waiting up to 10 s.
-    std::string NextLine() { return ReadLine(Clock::now() + std::chrono::seconds(10)); }
+    // Whether the server announced its port; the reason and its log when not.
+    ::testing::AssertionResult Listening() {
+        if (port_ > 0) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << "no \"" << ListeningPrefix << "\" line within " << EventDeadline.count()
+               << " s; first line '" << firstLine_ << "'" << Report();
+    }
+
+    // The next line of standard output, waiting up to the deadline.
+    std::string NextLine() { return ReadLine(Clock::now() + EventDeadline); }
+
+    // What the server wrote on its standard error so far.
+    std::string Log() const {
+        std::ifstream file(logFile_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+    // How the process stands and what it logged, for a failure message; the log is not
+    // shown again at the end of the test.
+    std::string Report() {
+        logShown_ = true;
+        std::string report = Running() ? "; still running" : "; ended";
+        if (exitStatus_) {
+            report += WIFEXITED(*exitStatus_)
+                          ? " with exit code " + std::to_string(WEXITSTATUS(*exitStatus_))
+                          : " by signal " + std::to_string(WTERMSIG(*exitStatus_));
+        }
+        return report + "\nstandard error:\n" + LogTail(Log());
+    }
 
     void Signal(int number) const { ::kill(pid_, number); }
 
@@ -106,12 +145,22 @@ public:
     }
 
     // The waitpid status, or nothing when the process did not end in time.
-    std::optional<int> WaitForExit(std::chrono::milliseconds limit) {
+    std::optional<int> WaitForExit(std::chrono::milliseconds limit = EventDeadline) {
         const auto deadline = Clock::now() + limit;
         while (!Poll() && Clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return exitStatus_;
+    }
+
+    // Waits for the end of the process: whether it exited with code zero.
+    ::testing::AssertionResult EndsWithZero() {
+        const std::optional<int> status = WaitForExit();
+        if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << "not ended with exit code 0 within " << EventDeadline.count() << " s" << Report();
     }
 
 private:
@@ -144,6 +193,8 @@ private:
         return line;
     }
 
+    std::filesystem::path logFile_;
+    bool logShown_ = false;
     pid_t pid_ = -1;
     int output_ = -1;
     std::string firstLine_;

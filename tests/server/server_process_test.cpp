@@ -12,7 +12,9 @@
 #include "server/server_test_support.h"
 #include "support/answer_pieces.h"
 #include "support/test_support.h"
+#include "support/waits.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <array>
 #include <atomic>
@@ -37,7 +39,7 @@ extern char** environ;
 namespace vrk {
 namespace {
 
-using test::ExitedWithZero;
+using test::EventDeadline;
 using test::ServerProcess;
 
 using Clock = std::chrono::steady_clock;
@@ -46,9 +48,9 @@ using namespace std::chrono_literals;
 std::unique_ptr<httplib::Client> KeepAliveClient(int port) {
     auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
     client->set_keep_alive(true);
-    client->set_connection_timeout(5);
-    client->set_read_timeout(5);
-    client->set_write_timeout(5);
+    client->set_connection_timeout(EventDeadline.count());
+    client->set_read_timeout(EventDeadline.count());
+    client->set_write_timeout(EventDeadline.count());
     return client;
 }
 
@@ -80,7 +82,7 @@ std::optional<SeasonAnswer> DecodeSeason(std::string_view body) {
 // build takes seconds to build the answers again.
 template <typename Condition>
 httplib::Result AskUntil(httplib::Client& client, const std::string& target, Condition condition) {
-    const auto deadline = Clock::now() + 20s;
+    const auto deadline = Clock::now() + EventDeadline;
     httplib::Result result = client.Get(target, ProgramHeaders());
     while (!(result && condition(*result)) && Clock::now() < deadline) {
         std::this_thread::sleep_for(100ms);
@@ -96,7 +98,7 @@ protected:
         server = std::make_unique<ServerProcess>(
             std::vector<std::string>{"--data", data.string(), "--listen", "127.0.0.1:0"},
             LogFile());
-        ASSERT_GT(server->Port(), 0) << "first line: '" << server->FirstLine() << "'";
+        ASSERT_TRUE(server->Listening());
     }
     std::filesystem::path LogFile() const { return folder.Path() / "server.log"; }
 
@@ -146,13 +148,13 @@ TEST_F(DataServerProcess, ServesTheSeasonAndNoticesChangedFiles) {
         });
     ASSERT_TRUE(changed);
     const std::optional<SeasonAnswer> rewritten = DecodeSeason(changed->body);
-    ASSERT_TRUE(rewritten) << "no season answer within 20 s";
+    ASSERT_TRUE(rewritten) << "no season answer within the deadline";
     EXPECT_EQ(rewritten->Text, JoinSeasonLines(changedSeason));
     EXPECT_TRUE(rewritten->Text.starts_with("1|1608192030|5|12|0|0;1|1708191530|7|9|5|1;"));
     EXPECT_NE(rewritten->Version, shipped->Version);
 
     server->Signal(SIGTERM);
-    EXPECT_TRUE(ExitedWithZero(server->WaitForExit(10s)));
+    EXPECT_TRUE(server->EndsWithZero());
 
     // One line per request, with the kind and the decoded agent.
     const std::string log = test::FileBytes(LogFile());
@@ -202,7 +204,7 @@ TEST_F(DataServerProcess, NamesTheDownloadAddressAbsolutely) {
     ServerProcess behindProxy({"--data", data.string(), "--listen", "127.0.0.1:0", "--base",
                                "https://vrk1920.example.net/vrk/"},
                               folder.Path() / "base.log");
-    ASSERT_GT(behindProxy.Port(), 0);
+    ASSERT_TRUE(behindProxy.Listening());
     const httplib::Result named =
         KeepAliveClient(behindProxy.Port())->Get(std::string(DownloadLinkPath));
     ASSERT_TRUE(named);
@@ -305,7 +307,8 @@ TEST_F(DataServerProcess, HundredConcurrentKeepAliveClients) {
                 std::unique_lock lock(mutex);
                 ++connected;
                 allConnected.notify_all();
-                if (!allConnected.wait_for(lock, 20s, [&] { return connected == Clients; })) {
+                if (!allConnected.wait_for(lock, EventDeadline,
+                                           [&] { return connected == Clients; })) {
                     failures.push_back("not all clients connected at once");
                 }
             }
@@ -347,9 +350,10 @@ TEST_F(DataServerProcess, HundredConcurrentKeepAliveClients) {
     }
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    // No bound on the time: that the server serves them side by side shows in every
+    // client holding its connection while all the others connect.
     EXPECT_EQ(succeeded.load(), Clients * RequestsEach);
     EXPECT_TRUE(failures.empty()) << failures.size() << " failures, first: " << failures.front();
-    EXPECT_LT(elapsed, 30s);
     std::cout << Clients * RequestsEach << " requests from " << Clients << " clients in "
               << elapsed.count() << " ms\n";
     EXPECT_TRUE(server->Running());
@@ -357,22 +361,25 @@ TEST_F(DataServerProcess, HundredConcurrentKeepAliveClients) {
 
 TEST_F(DataServerProcess, AnswersDoNotWaitForDelayedAcknowledgements) {
     // Without TCP_NODELAY each answer on a keep-alive connection waits about 40 ms for
-    // the client's delayed acknowledgement: 200 requests would take 8 s instead of a
-    // few milliseconds.
+    // the client's delayed acknowledgement, instead of a few milliseconds. The median
+    // request tells the two apart: a busy machine stretches some requests, the delay
+    // stretches every one.
     constexpr int Requests = 200;
     const auto client = KeepAliveClient(server->Port());
     int succeeded = 0;
-    const auto start = Clock::now();
+    std::vector<Clock::duration> took;
     for (int k = 0; k < Requests; ++k) {
+        const auto start = Clock::now();
         const httplib::Result result = client->Get(
             SeasonDataRequestPath(static_cast<eLiga>(k % LeagueCapacity), 0), ProgramHeaders());
+        took.push_back(Clock::now() - start);
         succeeded += result && result->status == 200 ? 1 : 0;
     }
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    std::nth_element(took.begin(), took.begin() + Requests / 2, took.end());
+    const auto median = std::chrono::duration_cast<std::chrono::microseconds>(took[Requests / 2]);
     EXPECT_EQ(succeeded, Requests);
-    EXPECT_LT(elapsed, 4s);
-    std::cout << Requests << " keep-alive requests in " << elapsed.count() << " ms\n";
+    EXPECT_LT(median, 20ms);
+    std::cout << Requests << " keep-alive requests, the median in " << median.count() << " µs\n";
 }
 
 // True when the bytes hold a whole answer: the header and Content-Length bytes.
@@ -398,7 +405,7 @@ int RawExchange(int port, const std::string& bytes, bool halfClose) {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval timeout{8, 0};
+    timeval timeout{EventDeadline.count(), 0};
     ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     if (::connect(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(sock);
@@ -469,15 +476,16 @@ TEST_F(DataServerProcess, EndsOnSignalsWithExitCodeZero) {
     ASSERT_TRUE(news);
     const auto start = Clock::now();
     server->Signal(SIGTERM);
-    EXPECT_TRUE(ExitedWithZero(server->WaitForExit(10s)));
-    EXPECT_LT(Clock::now() - start, 10s);
+    EXPECT_TRUE(server->EndsWithZero());
+    // Not held by the idle connection until its keep-alive time-out.
+    EXPECT_LT(Clock::now() - start, 15s);
 
     // SIGINT as well, right after starting.
     ServerProcess second({"--data", data.string(), "--listen", "127.0.0.1:0"},
                          folder.Path() / "second.log");
-    ASSERT_GT(second.Port(), 0);
+    ASSERT_TRUE(second.Listening());
     second.Signal(SIGINT);
-    EXPECT_TRUE(ExitedWithZero(second.WaitForExit(10s)));
+    EXPECT_TRUE(second.EndsWithZero());
 }
 
 TEST(DataServerCommandLine, BadOptionsExitWithTwo) {
@@ -493,8 +501,8 @@ TEST(DataServerCommandLine, BadOptionsExitWithTwo) {
         SCOPED_TRACE(arguments.empty() ? std::string("(none)") : arguments.back());
         ServerProcess process(arguments, folder.Path() / "usage.log");
         EXPECT_EQ(process.Port(), 0);
-        const std::optional<int> status = process.WaitForExit(10s);
-        ASSERT_TRUE(status);
+        const std::optional<int> status = process.WaitForExit();
+        ASSERT_TRUE(status) << process.Report();
         EXPECT_TRUE(WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), 2);
         const std::string usage = test::FileBytes(folder.Path() / "usage.log");
@@ -503,7 +511,7 @@ TEST(DataServerCommandLine, BadOptionsExitWithTwo) {
 }
 
 // One request on the plain TCP answer: the bytes sent, then every piece read until the
-// server closes (or the limit passes).
+// server closes (or the deadline passes).
 struct TcpExchange {
     std::vector<std::size_t> Pieces;
     std::string Text;
@@ -527,7 +535,7 @@ TcpExchange AskTcp(int port, const std::string& request, bool halfClose) {
     if (halfClose) {
         ::shutdown(sock, SHUT_WR);
     }
-    const auto deadline = start + 8s;
+    const auto deadline = start + EventDeadline;
     char buffer[65536];
     while (Clock::now() < deadline) {
         pollfd wait{sock, POLLIN, 0};
@@ -549,6 +557,11 @@ TcpExchange AskTcp(int port, const std::string& request, bool halfClose) {
     return exchange;
 }
 
+// The plain TCP answer's limits in the server: the request byte must come within the
+// first, the whole answer within the second.
+constexpr auto TcpRequestTimeout = 5s;
+constexpr auto TcpAnswerTimeout = 10s;
+
 class DataServerTcpProcess : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -558,10 +571,10 @@ protected:
                                                                           "--listen", "127.0.0.1:0",
                                                                           "--tcp", "127.0.0.1:0"},
                                                  folder.Path() / "server.log");
-        ASSERT_GT(server->Port(), 0) << "first line: '" << server->FirstLine() << "'";
+        ASSERT_TRUE(server->Listening());
         const std::string line = server->NextLine();
         constexpr std::string_view prefix = "listening on tcp://127.0.0.1:";
-        ASSERT_TRUE(line.starts_with(prefix)) << line;
+        ASSERT_TRUE(line.starts_with(prefix)) << line << server->Report();
         tcpPort = std::atoi(line.c_str() + prefix.size());
         ASSERT_GT(tcpPort, 0);
     }
@@ -595,7 +608,9 @@ TEST_F(DataServerTcpProcess, AnswersManyClientsAtOnceInPiecesEndingWithAShorterO
         // What the client sees: more than one piece, the end exactly at the last.
         EXPECT_GT(exchange.Pieces.size(), 1u);
         EXPECT_EQ(test::EndIndex(exchange.Pieces), static_cast<int>(exchange.Pieces.size()) - 1);
-        EXPECT_LT(exchange.Took, 3s);
+        // Side by side: one after another, 49 answers of paced pieces would take over
+        // half a minute.
+        EXPECT_LT(exchange.Took, TcpAnswerTimeout);
     }
     EXPECT_TRUE(server->Running());
 }
@@ -626,14 +641,14 @@ TEST_F(DataServerTcpProcess, ClosesOnAnythingButALeagueAndKeepsServing) {
         const TcpExchange exchange = AskTcp(tcpPort, c.Request, c.HalfClose);
         EXPECT_EQ(exchange.Text, c.Answer);
         EXPECT_TRUE(exchange.Closed);
-        EXPECT_LT(exchange.Took, 3s);
+        EXPECT_LT(exchange.Took, TcpRequestTimeout) << "closed at once, not by the time-out";
         ASSERT_TRUE(server->Running());
     }
     silence.join();
     EXPECT_TRUE(silent.Text.empty());
     EXPECT_TRUE(silent.Closed);
-    EXPECT_GE(silent.Took, 4500ms);
-    EXPECT_LT(silent.Took, 7s);
+    EXPECT_GE(silent.Took, TcpRequestTimeout - 500ms);
+    EXPECT_LT(silent.Took, TcpRequestTimeout + test::TimerSlack);
 
     // HTTP goes on as before.
     const httplib::Result season =
@@ -642,7 +657,7 @@ TEST_F(DataServerTcpProcess, ClosesOnAnythingButALeagueAndKeepsServing) {
     EXPECT_EQ(season->status, 200);
 
     server->Signal(SIGTERM);
-    EXPECT_TRUE(ExitedWithZero(server->WaitForExit(10s)));
+    EXPECT_TRUE(server->EndsWithZero());
     const std::string log = test::FileBytes(folder.Path() / "server.log");
     for (const char* expected :
          {" tcp 1 season", " tcp 8 season", " tcp 9 bad-request", " tcp 0 bad-request",

@@ -6,13 +6,18 @@
 // against instead (an engine prototype, say).
 
 #include "support/load_probe.h"
+#include "support/waits.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <iterator>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -28,14 +33,22 @@ namespace {
 using namespace std::chrono_literals;
 
 // The server cuts a request header not complete within its deadline (10 s); this bound
-// adds the slack of its timers.
+// adds the slack a busy machine may give its timers (test::TimerSlack by default). A
+// server without the deadline keeps the tricklers for the whole run, past any bound.
 constexpr std::chrono::seconds HeaderCutBound{VRK_HEADER_CUT_BOUND_S};
 
-// The server on a free loopback port with the shipped data, its log discarded; killed at
-// the end.
+// The server on a free loopback port with the shipped data, its log in a temporary file
+// (shown when it does not start, or when the test failed); killed at the end.
 class StartedServer {
 public:
     StartedServer() {
+        char logName[] = "/tmp/vrk-slow-client-XXXXXX";
+        const int log = ::mkstemp(logName);
+        if (log < 0) {
+            return;
+        }
+        ::close(log);
+        logFile_ = logName;
         const char* other = std::getenv("VRK_TEST_DATASERVER");
         std::string program = other != nullptr && *other != '\0' ? other : VRK_DATASERVER;
         std::string data = VRK_SOURCE_DIR "/data/season-2019-20";
@@ -52,23 +65,22 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile_.c_str(), O_WRONLY, 0);
         if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
             pid_ = -1;
         }
         posix_spawn_file_actions_destroy(&actions);
         ::close(ends[1]);
         // "listening on http://127.0.0.1:PORT"
-        std::string line;
         char ch = 0;
         pollfd wait{ends[0], POLLIN, 0};
-        while (pid_ > 0 && ::poll(&wait, 1, 10000) == 1 && ::read(ends[0], &ch, 1) == 1 &&
-               ch != '\n') {
-            line += ch;
+        while (pid_ > 0 && ::poll(&wait, 1, test::EventDeadlineMs) == 1 &&
+               ::read(ends[0], &ch, 1) == 1 && ch != '\n') {
+            firstLine_ += ch;
         }
         ::close(ends[0]);
-        if (line.starts_with("listening on http://127.0.0.1:")) {
-            port_ = std::atoi(line.c_str() + line.rfind(':') + 1);
+        if (firstLine_.starts_with("listening on http://127.0.0.1:")) {
+            port_ = std::atoi(firstLine_.c_str() + firstLine_.rfind(':') + 1);
         }
     }
     ~StartedServer() {
@@ -77,14 +89,39 @@ public:
             int status = 0;
             ::waitpid(pid_, &status, 0);
         }
+        if (!logShown_ && ::testing::Test::HasFailure()) {
+            std::cerr << "the server's standard error:\n" << test::LogTail(Log()) << "\n";
+        }
+        if (!logFile_.empty()) {
+            std::remove(logFile_.c_str());
+        }
     }
     StartedServer(const StartedServer&) = delete;
     StartedServer& operator=(const StartedServer&) = delete;
 
+    // Whether the server announced its port; its first line and log when not.
+    ::testing::AssertionResult Listening() {
+        if (port_ > 0) {
+            return ::testing::AssertionSuccess();
+        }
+        logShown_ = true;
+        return ::testing::AssertionFailure()
+               << "the server did not start within " << test::EventDeadline.count()
+               << " s; first line '" << firstLine_ << "'\nstandard error:\n"
+               << test::LogTail(Log());
+    }
     int Port() const { return port_; }
     pid_t Pid() const { return pid_; }
 
 private:
+    std::string Log() const {
+        std::ifstream file(logFile_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+    std::string logFile_;
+    std::string firstLine_;
+    bool logShown_ = false;
     pid_t pid_ = -1;
     int port_ = 0;
 };
@@ -94,7 +131,7 @@ private:
 // fail or pass for the wrong reason.
 TEST(LoadProbeTest, TellsCorrectAnswersFromWrongOnes) {
     StartedServer server;
-    ASSERT_GT(server.Port(), 0) << "the server did not start";
+    ASSERT_TRUE(server.Listening());
     struct Case {
         const char* Path;
         bool Correct;
@@ -109,6 +146,7 @@ TEST(LoadProbeTest, TellsCorrectAnswersFromWrongOnes) {
         options.Requests = 5;
         options.Interval = 20ms;
         options.Settle = 200ms;
+        options.GiveUp = test::EventDeadline;
         const probe::TrickleReport report = probe::RunTrickle(options);
         SCOPED_TRACE(probe::ToJson(report));
         EXPECT_EQ(report.Established, 10);
@@ -120,10 +158,11 @@ TEST(LoadProbeTest, TellsCorrectAnswersFromWrongOnes) {
 
 TEST(LoadProbeTest, SeesIdleConnectionsOpenAndTheServersMemory) {
     StartedServer server;
-    ASSERT_GT(server.Port(), 0) << "the server did not start";
+    ASSERT_TRUE(server.Listening());
     probe::IdleOptions options;
     options.Server.Port = server.Port();
     options.Connections = 50;
+    options.SetupLimit = test::EventDeadline;
     options.Hold = 300ms;
     options.Pids = {server.Pid()};
     const probe::IdleReport report = probe::RunIdle(options);
@@ -147,12 +186,16 @@ long SlowClientTest::descriptors_ = 0;
 
 TEST_F(SlowClientTest, TricklingHeadersStarveNoRequestAndAreCutAtTheDeadline) {
     StartedServer server;
-    ASSERT_GT(server.Port(), 0) << "the server did not start";
+    ASSERT_TRUE(server.Listening());
     probe::TrickleOptions options;
     options.Server.Port = server.Port();
     options.Connections = 200;
     options.Requests = 20;
     options.Settle = 1s;
+    // Starved requests wait until the tricklers ahead of them are cut, at the 10 s header
+    // deadline, or for ever: half of that tells them from requests a busy machine slowed.
+    options.AnswerLimit = 5s;
+    options.GiveUp = test::EventDeadline;
     options.CutBound = HeaderCutBound;
     // Long enough for every first trickler to reach the bound.
     options.Hold = HeaderCutBound + options.Settle + 1s;
@@ -171,11 +214,11 @@ TEST_F(SlowClientTest, IdleKeepAliveConnectionsAreHeldAndANewcomerIsAnswered) {
     constexpr int Connections = 2000;
     ASSERT_GT(descriptors_, 2 * Connections + 100) << "descriptor limit too low";
     StartedServer server;
-    ASSERT_GT(server.Port(), 0) << "the server did not start";
+    ASSERT_TRUE(server.Listening());
     probe::IdleOptions options;
     options.Server.Port = server.Port();
     options.Connections = Connections;
-    options.SetupLimit = 20s;
+    options.SetupLimit = test::EventDeadline;
     options.Hold = 1s;
     const probe::IdleReport report = probe::RunIdle(options);
     SCOPED_TRACE(probe::ToJson(report));

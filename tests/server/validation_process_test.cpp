@@ -6,6 +6,7 @@
 #include "core/net/protocol.h"
 #include "server/server_process.h"
 #include "server/server_test_support.h"
+#include "support/waits.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,7 +21,6 @@ namespace vrk {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 using test::ServerProcess;
 
 struct CommandResult {
@@ -55,14 +55,7 @@ CommandResult RunCommand(const std::string& program, const std::vector<std::stri
 }
 
 bool WaitFor(const std::function<bool()>& condition) {
-    const auto deadline = Clock::now() + 20s; // a sanitized server is slow
-    while (!condition()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
+    return test::PollUntil(condition, test::EventDeadline, 100ms);
 }
 
 class DataServerValidation : public ::testing::Test {
@@ -73,13 +66,13 @@ protected:
             std::vector<std::string>{"--data", data.string(), "--listen", "127.0.0.1:0", "--status",
                                      "127.0.0.1:0"},
             LogFile());
-        ASSERT_GT(server->Port(), 0) << "first line: '" << server->FirstLine() << "'";
+        ASSERT_TRUE(server->Listening());
         const std::string line = server->NextLine();
         constexpr std::string_view prefix = "status on http://127.0.0.1:";
-        ASSERT_TRUE(line.starts_with(prefix)) << line;
+        ASSERT_TRUE(line.starts_with(prefix)) << line << server->Report();
         statusPort = std::atoi(line.c_str() + prefix.size());
         client = std::make_unique<httplib::Client>("127.0.0.1", server->Port());
-        client->set_read_timeout(5);
+        client->set_read_timeout(test::EventDeadline.count());
     }
 
     std::filesystem::path LogFile() const { return folder.Path() / "server.log"; }

@@ -65,8 +65,8 @@ struct TrickleReport {
 struct IdleOptions {
     Target Server;
     int Connections = 10000;
-    int Parallel = 200; // connections being set up at once
-    std::chrono::milliseconds SetupLimit{30000};
+    int Parallel = 200;                          // connections being set up at once
+    std::chrono::milliseconds SetupLimit{30000}; // for all to be answered; the newcomer too
     std::chrono::milliseconds Hold{5000};
     std::vector<int> Pids; // resident memory summed over these at the end of the hold
 };

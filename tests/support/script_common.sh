@@ -2,8 +2,8 @@
 # Sourced by the shell tests (bash, set -euo pipefail): a work folder and the processes
 # started into `pids` (or named by a *.pid file in the work folder) are removed and
 # stopped at exit; fail reports and ends the test (after the test's own on_fail, where
-# it defines one); free_port names a free loopback port; start_dataserver starts a data
-# server and prints its address.
+# it defines one); free_port names a free loopback port; wait_until waits for an event;
+# start_dataserver starts a data server and prints its address.
 
 work=$(mktemp -d)
 pids=()
@@ -29,8 +29,27 @@ fail() {
     exit 1
 }
 
+# Seconds a test waits for what must happen (a line, a file, an answer, a window): enough
+# for a sanitizer build on a busy 2-core machine. A passing test never waits that long.
+event_deadline=60
+export VRK_EVENT_DEADLINE=$event_deadline # for the tests' Python parts
+
+# wait_until COMMAND [ARG...]: runs the command every 0.1 s until it succeeds (0) or the
+# deadline passes (1).
+wait_until() {
+    local end=$((SECONDS + event_deadline))
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
 free_port() {
     python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
+}
+
+server_announced_or_ended() {
+    grep -q '^listening on ' "$1" || ! kill -0 "$2" 2>/dev/null
 }
 
 # start_dataserver [--quiet] LOG COMMAND [OPTION...]: runs COMMAND with its options and
@@ -47,14 +66,11 @@ start_dataserver() {
     local log=$1
     shift
     (cd / && exec "$@" --listen 127.0.0.1:0) >"$log.out" 2>"${errors_to:-$log.err}" &
-    local pid=$! url=""
+    local pid=$!
     echo "$pid" >"$log.pid"
-    for _ in $(seq 100); do
-        url=$(sed -n 's/^listening on //p' "$log.out" | head -n 1)
-        [ -n "$url" ] && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -n "$url" ] || { cat "$log.out" "$log.err" >&2 2>/dev/null || true; fail "server $1 did not start"; }
+    wait_until server_announced_or_ended "$log.out" "$pid" || true
+    local url
+    url=$(sed -n 's/^listening on //p' "$log.out" | head -n 1)
+    [ -n "$url" ] || { cat "$log.out" "$log.err" >&2 2>/dev/null || true; fail "server $1 did not start within $event_deadline s"; }
     echo "$url"
 }

@@ -36,11 +36,7 @@ display=":$((90 + RANDOM % 400))"
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY=$display
-for _ in $(seq 50); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+wait_until xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start within $event_deadline s"
 if command -v openbox >/dev/null; then
     openbox >/dev/null 2>&1 &
     pids+=($!)
@@ -189,10 +185,8 @@ after=$(md5sum <"$season")
 echo "-- silent uninstall"
 wine "$instdir/uninstall.exe" /S
 wineserver -w
-for _ in $(seq 50); do
-    [ -e "$instdir" ] || break
-    sleep 0.2
-done
+uninstalled() { [ ! -e "$instdir" ]; }
+wait_until uninstalled || true
 [ ! -e "$instdir" ] || fail "files left in $instdir: $(find "$instdir" | head)"
 [ -z "$(find "$profile" -name 'VRK 19-20*.lnk')" ] || fail "a shortcut is left"
 wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall registration is left"

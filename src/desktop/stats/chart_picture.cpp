@@ -70,14 +70,16 @@ void PaintChartPrimitives(QPainter& painter, const ChartPrimitives& primitives) 
                     painter.fillRect(QRectF(ToPixels(p.From), ToPixels(p.To)).normalized(),
                                      ColourFromValue(p.Colour));
                 } else if constexpr (std::is_same_v<Kind, ChartLine>) {
-                    // Thin lines stay crisp on the pixel grid; thick ones are smoothed
-                    // and end round, so a line of no length is a round dot.
-                    const bool thick = lineWidth > 1;
-                    painter.setRenderHint(QPainter::Antialiasing, thick);
-                    painter.setPen(thick
-                                       ? QPen(ColourFromValue(p.Colour), lineWidth, Qt::SolidLine,
-                                              Qt::RoundCap, Qt::RoundJoin)
-                                       : HairlinePen(ColourFromValue(p.Colour), painter.device()));
+                    // Thin lines stay crisp and even on the pixel grid; thick ones are
+                    // smoothed and end round, so a line of no length is a round dot.
+                    if (lineWidth <= 1) {
+                        DrawHairline(painter, QLineF(ToPixels(p.From), ToPixels(p.To)),
+                                     ColourFromValue(p.Colour));
+                        return;
+                    }
+                    painter.setRenderHint(QPainter::Antialiasing, true);
+                    painter.setPen(QPen(ColourFromValue(p.Colour), lineWidth, Qt::SolidLine,
+                                        Qt::RoundCap, Qt::RoundJoin));
                     if (p.From == p.To) {
                         painter.drawPoint(ToPixels(p.From));
                     } else {

@@ -134,12 +134,10 @@ void ctrStatusProgressBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), FaceColour);
     for (std::size_t panel = 0; panel < 2; ++panel) {
-        painter.setPen(HairlinePen(ShadowColour, this));
-        painter.drawLine(ToPixels(layout_.Top[panel]));
-        painter.drawLine(ToPixels(layout_.Left[panel]));
-        painter.setPen(HairlinePen(LightColour, this));
-        painter.drawLine(ToPixels(layout_.Bottom[panel]));
-        painter.drawLine(ToPixels(layout_.Right[panel]));
+        DrawHairline(painter, ToPixels(layout_.Top[panel]), ShadowColour);
+        DrawHairline(painter, ToPixels(layout_.Left[panel]), ShadowColour);
+        DrawHairline(painter, ToPixels(layout_.Bottom[panel]), LightColour);
+        DrawHairline(painter, ToPixels(layout_.Right[panel]), LightColour);
     }
     painter.drawImage(ToPixels(layout_.Progress).topLeft(), picProgress_);
 }

@@ -12,6 +12,7 @@
 #include "desktop/support/caption_button.h"
 #include "desktop/support/qt_settings_store.h"
 #include "support/test_support.h"
+#include "support/waits.h"
 #include "support/window_stand_ins.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ protected:
             *state, MainWindowServices{*store, messages, clock, fetcher, identification, dialogs});
         window->Form_Load();
         QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), test::EventDeadlineMs));
     }
 
     // The controls Tab visits from the focused one until it comes back to it.

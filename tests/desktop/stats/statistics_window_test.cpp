@@ -13,6 +13,7 @@
 #include "desktop/support/qt_text.h"
 #include "desktop/support/twips.h"
 #include "support/test_support.h"
+#include "support/waits.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -241,7 +242,7 @@ TEST_F(StatisticsWindowTest, StoredFavouritesOutsideTheListSelectTheFirstTeam) {
 TEST_F(StatisticsWindowTest, EscClosesOtherKeysDoNot) {
     frmStats& w = OpenAndPrepare(0);
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, test::EventDeadlineMs));
     for (const Qt::Key key : {Qt::Key_A, Qt::Key_Space, Qt::Key_Return}) {
         QTest::keyClick(&w, key);
         EXPECT_TRUE(w.isVisible()) << key;

@@ -2,6 +2,7 @@
 // value, never a torn file.
 
 #include "desktop/support/qt_settings_store.h"
+#include "support/process_waits.h"
 #include "support/settings_generations.h"
 
 #include <QProcess>
@@ -24,13 +25,13 @@ TEST(SettingsKill, KilledWritesLeaveWholeValues) {
     for (int round = 0; round < 25; ++round) {
         QProcess writer;
         writer.start(QStringLiteral(VRK_SETTINGS_WRITER), {path});
-        ASSERT_TRUE(writer.waitForStarted(5000));
+        ASSERT_TRUE(test::Started(writer));
         // Kill at a random moment after a whole write, so every round makes progress
         // and the kill lands at varying points of the writes that follow, however slow
         // the build (a sanitizer build writes some forty times slower than a release one).
         bool wroteOnce = false;
         while (!wroteOnce) {
-            ASSERT_TRUE(writer.canReadLine() || writer.waitForReadyRead(10000));
+            ASSERT_TRUE(test::LineReady(writer));
             while (writer.canReadLine()) {
                 wroteOnce = wroteOnce || writer.readLine().startsWith("wrote");
             }
@@ -40,7 +41,7 @@ TEST(SettingsKill, KilledWritesLeaveWholeValues) {
             writer.kill();
             ++kills;
         }
-        ASSERT_TRUE(writer.waitForFinished(5000));
+        ASSERT_TRUE(test::Finished(writer));
 
         QtSettingsStore store(nullptr, path);
         int generations[test::GenerationKeys];

@@ -1,4 +1,5 @@
 #include "desktop/support/status_progress_bar.h"
+#include "support/waits.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -97,7 +98,7 @@ TEST(StatusProgressBarInAWindow, PaintsItselfAtOnceAndLeavesTheRestOfTheWindowAl
     auto* bar = new ctrStatusProgressBar(&window);
     bar->setGeometry(0, 30, 301, 19);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::EventDeadlineMs));
     QCoreApplication::processEvents();
 
     // What the window shows on the screen.
