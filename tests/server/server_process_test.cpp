@@ -470,22 +470,21 @@ TEST_F(DataServerProcess, MalformedRequestsNeverStopIt) {
 }
 
 TEST_F(DataServerProcess, EndsOnSignalsWithExitCodeZero) {
-    // An idle keep-alive connection stays open while the signal comes.
-    const auto client = KeepAliveClient(server->Port());
+    // SIGINT right after starting.
+    server->Signal(SIGINT);
+    EXPECT_TRUE(server->EndsWithZero());
+
+    // SIGTERM while an idle keep-alive connection stays open. Its time-out is an hour: a
+    // server that waited for it would miss the deadline by far, however slow the machine.
+    ServerProcess patient(
+        {"--data", data.string(), "--listen", "127.0.0.1:0", "--keepalive-timeout", "3600"},
+        folder.Path() / "patient.log");
+    ASSERT_TRUE(patient.Listening());
+    const auto client = KeepAliveClient(patient.Port());
     const httplib::Result news = client->Get(std::string(NewsPath));
     ASSERT_TRUE(news);
-    const auto start = Clock::now();
-    server->Signal(SIGTERM);
-    EXPECT_TRUE(server->EndsWithZero());
-    // Not held by the idle connection until its keep-alive time-out.
-    EXPECT_LT(Clock::now() - start, 15s);
-
-    // SIGINT as well, right after starting.
-    ServerProcess second({"--data", data.string(), "--listen", "127.0.0.1:0"},
-                         folder.Path() / "second.log");
-    ASSERT_TRUE(second.Listening());
-    second.Signal(SIGINT);
-    EXPECT_TRUE(second.EndsWithZero());
+    patient.Signal(SIGTERM);
+    EXPECT_TRUE(patient.EndsWithZero());
 }
 
 TEST(DataServerCommandLine, BadOptionsExitWithTwo) {

@@ -37,11 +37,12 @@ using namespace std::chrono_literals;
 // server without the deadline keeps the tricklers for the whole run, past any bound.
 constexpr std::chrono::seconds HeaderCutBound{VRK_HEADER_CUT_BOUND_S};
 
-// The server on a free loopback port with the shipped data, its log in a temporary file
-// (shown when it does not start, or when the test failed); killed at the end.
+// The server on a free loopback port with the shipped data and the given options, its log
+// in a temporary file (shown when it does not start, or when the test failed); killed at
+// the end.
 class StartedServer {
 public:
-    StartedServer() {
+    explicit StartedServer(const std::vector<std::string>& options = {}) {
         char logName[] = "/tmp/vrk-slow-client-XXXXXX";
         const int log = ::mkstemp(logName);
         if (log < 0) {
@@ -53,6 +54,7 @@ public:
         std::string program = other != nullptr && *other != '\0' ? other : VRK_DATASERVER;
         std::string data = VRK_SOURCE_DIR "/data/season-2019-20";
         std::vector<std::string> words = {program, "--data", data, "--listen", "127.0.0.1:0"};
+        words.insert(words.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (std::string& word : words) {
             argv.push_back(word.data());
@@ -213,7 +215,9 @@ TEST_F(SlowClientTest, TricklingHeadersStarveNoRequestAndAreCutAtTheDeadline) {
 TEST_F(SlowClientTest, IdleKeepAliveConnectionsAreHeldAndANewcomerIsAnswered) {
     constexpr int Connections = 2000;
     ASSERT_GT(descriptors_, 2 * Connections + 100) << "descriptor limit too low";
-    StartedServer server;
+    // Idle for an hour before the server may close them: none is due however long the
+    // setup of the others takes on a busy machine.
+    StartedServer server({"--keepalive-timeout", "3600"});
     ASSERT_TRUE(server.Listening());
     probe::IdleOptions options;
     options.Server.Port = server.Port();

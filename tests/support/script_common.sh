@@ -48,6 +48,8 @@ free_port() {
     python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
 }
 
+# server_announced_or_ended OUT PID: the data server's output names its address, or its
+# process has ended.
 server_announced_or_ended() {
     grep -q '^listening on ' "$1" || ! kill -0 "$2" 2>/dev/null
 }
@@ -71,6 +73,6 @@ start_dataserver() {
     wait_until server_announced_or_ended "$log.out" "$pid" || true
     local url
     url=$(sed -n 's/^listening on //p' "$log.out" | head -n 1)
-    [ -n "$url" ] || { cat "$log.out" "$log.err" >&2 2>/dev/null || true; fail "server $1 did not start within $event_deadline s"; }
+    [ -n "$url" ] || { cat "$log.out" "$log.err" >&2 2>/dev/null || true; fail "server $1 announced no address within $event_deadline s"; }
     echo "$url"
 }
