@@ -132,7 +132,10 @@ first_ms=$((($(date +%s%N) - clicked) / 1000000))
 stored=$({ find "$appdata" -type f -name '19[0-7]' 2>/dev/null || true; } | wc -l)
 [ "$stored" -eq 8 ] || fail "$stored of 8 leagues stored in $appdata"
 [ -n "$(servers)" ] || fail "no data server was started"
-grep -q "^listening on http://127.0.0.1:$port" "$serverlog" || fail "the started server did not listen"
+listening || fail "the started server does not listen on port $port"
+# Its request log, written in batches, holds the eight leagues' requests.
+season_requests() { [ "$(grep -c 'gd1920.php' "$serverlog" 2>/dev/null || true)" -ge 8 ]; }
+wait_until season_requests || fail "the started server's log lacks the leagues' requests"
 names=$(window_names)
 # A message box has the program's title alone; a console window names its program.
 grep -qx 'VRK 19/20' <<<"$names" && fail "a message appeared: $names"

@@ -83,14 +83,6 @@ bool IsRunning(qint64 pid) {
 #endif
 }
 
-QByteArray ReadFrom(const QString& path, qint64 offset) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset)) {
-        return {};
-    }
-    return file.readAll();
-}
-
 } // namespace
 
 std::optional<LocalDataServer::Launch> LocalDataServer::ForServer(const QUrl& server,
@@ -120,6 +112,8 @@ std::optional<LocalDataServer::Launch> LocalDataServer::ForServer(const QUrl& se
                         host + QLatin1Char(':') + QString::number(server.port(80)),
                         QStringLiteral("--idle-exit"), QString::number(IdleExitSeconds())};
     launch.LogFile = logFolder + QStringLiteral("/dataserver.log");
+    launch.Host = server.host();
+    launch.Port = static_cast<quint16>(server.port(80));
     return launch;
 }
 
@@ -134,15 +128,15 @@ bool LocalDataServer::Start(const Launch& launch, std::chrono::milliseconds dead
     if (logInfo.size() > MostLogBytes) {
         QFile::remove(launch.LogFile);
     }
-    const qint64 offset = QFileInfo(launch.LogFile).size();
 
     QProcess process;
     process.setProgram(launch.Program);
     process.setArguments(launch.Arguments);
     process.setStandardInputFile(QProcess::nullDevice());
-    // Appended, not replaced: a second program starting a server at the same moment reads
-    // the announcement of whichever server got the port.
-    process.setStandardOutputFile(launch.LogFile, QIODevice::Append);
+    // Only the request log is kept: on Windows two handles appending to one file each
+    // write at the end they found, so the announcement would be overwritten anyway. Whether
+    // the server listens is seen at its address.
+    process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(launch.LogFile, QIODevice::Append);
     // Not the program's folder: a running server would keep it from being uninstalled.
     process.setWorkingDirectory(logInfo.absolutePath());
@@ -157,26 +151,38 @@ bool LocalDataServer::Start(const Launch& launch, std::chrono::milliseconds dead
         return false;
     }
 
-    // The announcement is the event waited for; its log is looked at in short steps while
-    // the window keeps running.
+    // The event waited for is a connection taken at the address (ours, or the server of
+    // another program that got the port first); the window keeps running meanwhile.
     const QDeadlineTimer until(deadline.count());
     QEventLoop wait;
     QTimer step;
     step.setInterval(20);
     bool answered = false;
+    QTcpSocket* probe = nullptr;
     QObject::connect(&step, &QTimer::timeout, &wait, [&] {
-        const bool running = IsRunning(pid);
-        const QByteArray said = ReadFrom(launch.LogFile, offset);
-        if (said.contains("listening on ") || said.contains("cannot listen")) {
-            // Listening: ours or, when another took the port first, that one.
+        if (probe != nullptr && probe->state() == QAbstractSocket::ConnectedState) {
             answered = true;
             wait.quit();
-        } else if (!running || until.hasExpired()) {
+            return;
+        }
+        if (!IsRunning(pid) || until.hasExpired()) {
             wait.quit();
+            return;
+        }
+        if (probe == nullptr || probe->state() == QAbstractSocket::UnconnectedState) {
+            delete probe;
+            probe = new QTcpSocket;
+            probe->connectToHost(launch.Host, launch.Port);
         }
     });
     step.start();
     wait.exec();
+    if (probe != nullptr && !answered) {
+        // A server that ended because another got the port: that one answers.
+        answered =
+            probe->state() == QAbstractSocket::ConnectedState || probe->waitForConnected(200);
+    }
+    delete probe;
     return answered;
 }
 

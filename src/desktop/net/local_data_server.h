@@ -24,7 +24,9 @@ public:
     struct Launch {
         QString Program;       // vrk-dataserver beside the program
         QStringList Arguments; // --listen HOST:PORT --idle-exit SECONDS
-        QString LogFile;       // where its announcement and request log go
+        QString LogFile;       // where its request log goes
+        QString Host;          // where it listens, to see it answer
+        quint16 Port = 0;
     };
 
     // What to start for `server`: only for the built-in address on a loopback host, and
@@ -37,8 +39,9 @@ public:
     static std::optional<Launch> ForServer(const QUrl& server);
 
     // Starts the server hidden, detached from the program, and waits (pending window
-    // events run) until it listens, another server holds the port, it ended, or the
-    // deadline passed. True when a server should now answer.
+    // events run) until its address takes connections (it listens, or another server
+    // that got the port first does), it ended, or the deadline passed. True when a
+    // server listens there.
     static bool Start(const Launch& launch, std::chrono::milliseconds deadline);
 
     // For a page opened in the browser: when `address` lies on the built-in local server

@@ -132,12 +132,13 @@ std::string QtPageFetcher::FetchPage(std::string_view path, bool firstLineOnly,
         // Nothing listens at the built-in local address: start the server that ships
         // beside the program and ask again.
         if (const auto launch = LocalDataServer::ForServer(server_)) {
-            if (LocalDataServer::Start(*launch, std::chrono::milliseconds(timeoutMs))) {
-                sent.Reply->deleteLater();
-                sent = Send(request);
-            } else {
-                localStartFailed_ = true;
-            }
+            const bool listening =
+                LocalDataServer::Start(*launch, std::chrono::milliseconds(timeoutMs));
+            sent.Reply->deleteLater();
+            sent = Send(request);
+            // One that cannot start is not waited for again and again.
+            localStartFailed_ =
+                !listening && sent.Reply->error() == QNetworkReply::ConnectionRefusedError;
         }
     }
     QNetworkReply* reply = sent.Reply;

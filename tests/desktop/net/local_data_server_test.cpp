@@ -99,6 +99,8 @@ TEST(LocalDataServerTest, OnlyTheBuiltInLocalAddressWithAServerBesideIsStarted) 
         EXPECT_EQ(launch->Arguments.mid(0, 3), expected);
         EXPECT_GT(launch->Arguments.at(3).toInt(), 0);
         EXPECT_TRUE(launch->LogFile.startsWith(folder.root.filePath(QStringLiteral("log"))));
+        EXPECT_EQ(launch->Host, QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(launch->Port, built.port(80));
     }
 }
 
@@ -116,6 +118,9 @@ TEST(LocalDataServerTest, AServerThatCannotStartIsReportedAtOnce) {
                         QStringLiteral("echo 'Datenordner nicht gefunden' >&2; exit 2")};
 #endif
     launch.LogFile = folder.root.filePath(QStringLiteral("log/dataserver.log"));
+    // An address where nothing listens.
+    launch.Host = QStringLiteral("127.0.0.1");
+    launch.Port = 9;
     EXPECT_FALSE(LocalDataServer::Start(launch, std::chrono::minutes(10)));
     // What it said is kept for whoever looks.
     QFile log(launch.LogFile);
