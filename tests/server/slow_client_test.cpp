@@ -33,9 +33,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // The server cuts a request header not complete within its deadline (10 s); this bound
-// adds the slack a busy machine may give its timers (test::TimerSlack by default). A
-// server without the deadline keeps the tricklers for the whole run, past any bound.
-constexpr std::chrono::seconds HeaderCutBound{VRK_HEADER_CUT_BOUND_S};
+// adds the slack a busy machine may give its timers. A server without the deadline keeps
+// the tricklers for the whole run, past the bound.
+constexpr std::chrono::seconds HeaderCutBound = std::chrono::seconds{10} + test::TimerSlack;
 
 // The server on a free loopback port with the shipped data and the given options, its log
 // in a temporary file (shown when it does not start, or when the test failed); killed at

@@ -88,6 +88,7 @@ protected:
 
     std::string Status() {
         httplib::Client operatorClient("127.0.0.1", statusPort);
+        operatorClient.set_read_timeout(test::EventDeadline.count());
         const httplib::Result answer = operatorClient.Get("/status");
         return answer && answer->status == 200 ? answer->body : std::string();
     }
