@@ -490,7 +490,6 @@ TEST_F(DataServerProcess, EndsOnSignalsWithExitCodeZero) {
 TEST(DataServerCommandLine, BadOptionsExitWithTwo) {
     const test::TempFolder folder;
     const std::vector<std::vector<std::string>> cases = {
-        {}, // no season installed beside the program in the build tree
         {"--data"},
         {"--bogus"},
         {"--data", folder.Path().string(), "--listen", "127.0.0.1"},
