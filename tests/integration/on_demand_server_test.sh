@@ -19,17 +19,19 @@ deadline=60
 # Long enough that a second start finds the first start's server still running.
 idle=10
 
-servers() { pgrep -f "^$bin/vrk-dataserver" || true; }
+# Only the servers started for the built-in address: other tests run servers of this
+# tree beside this one.
+servers() { pgrep -f "^$bin/vrk-dataserver --listen $hostport " || true; }
 listening() { ss -Hltn "sport = :$port" | grep -q .; }
 on_fail() {
     for log in "$work"/*/cache/VRK1920/dataserver.log "$work"/*.log; do
         [ -f "$log" ] && { echo "--- $log" >&2; tail -n 30 "$log" >&2; }
     done
-    pkill -f "^$bin/vrk-dataserver" 2>/dev/null || true
+    pkill -f "^$bin/vrk-dataserver --listen $hostport " 2>/dev/null || true
 }
 
 [ -x "$bin/vrk" ] && [ -x "$bin/vrk-dataserver" ] || fail "no program and server in $bin"
-[ -z "$(servers)" ] || fail "a server of this tree already runs"
+[ -z "$(servers)" ] || fail "a server of this tree already runs on $hostport"
 listening && fail "something already listens on port $port; this test needs it free"
 
 # run_program NAME: the program as a user starts it, until its table is drawn (it ends
