@@ -86,8 +86,10 @@ void DataServerProcess::Launch() {
         tcpPort_ = ListeningPort(process_, deadline);
     }
     if (port_ == 0 || (withTcp_ && tcpPort_ == 0)) {
-        failure_ = QStringLiteral("vrk-dataserver announced no port within %1 s")
-                       .arg(EventDeadline.count());
+        failure_ = process_.state() == QProcess::NotRunning
+                       ? QStringLiteral("vrk-dataserver ended before announcing its ports")
+                       : QStringLiteral("vrk-dataserver announced no port within %1 s")
+                             .arg(EventDeadline.count());
     }
 }
 

@@ -110,9 +110,14 @@ public:
         if (port_ > 0) {
             return ::testing::AssertionSuccess();
         }
+        if (outputEnded_) {
+            WaitForExit(); // its exit status for the report
+        }
         return ::testing::AssertionFailure()
-               << "no \"" << ListeningPrefix << "\" line within " << EventDeadline.count()
-               << " s; first line '" << firstLine_ << "'" << Report();
+               << "no \"" << ListeningPrefix << "\" line "
+               << (outputEnded_ ? std::string("before the end of its output")
+                                : "within " + std::to_string(EventDeadline.count()) + " s")
+               << "; first line '" << firstLine_ << "'" << Report();
     }
 
     // The next line of standard output, waiting up to the deadline.
@@ -185,7 +190,9 @@ private:
                 continue;
             }
             char ch = 0;
-            if (::read(output_, &ch, 1) != 1 || ch == '\n') {
+            const ssize_t got = ::read(output_, &ch, 1);
+            outputEnded_ = got == 0;
+            if (got != 1 || ch == '\n') {
                 break;
             }
             line += ch;
@@ -195,6 +202,7 @@ private:
 
     std::filesystem::path logFile_;
     bool logShown_ = false;
+    bool outputEnded_ = false; // the server closed its standard output, as at its end
     pid_t pid_ = -1;
     int output_ = -1;
     std::string firstLine_;
