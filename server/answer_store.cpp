@@ -27,7 +27,16 @@ AnswerStore::AnswerStore(std::filesystem::path dataFolder, std::filesystem::path
     stamp_ = TakeStamp();
     const bool unsettled = ReadFolder(true);
     recent_ = unsettled || IsRecent(stamp_);
-    current_ = std::make_shared<const Answers>(LoadAnswers(checked_.Files(), webFolder_));
+}
+
+std::shared_ptr<const Answers> AnswerStore::Build() const {
+    std::shared_ptr<const Answers> previous;
+    {
+        const std::lock_guard lock(currentMutex_);
+        previous = current_;
+    }
+    return std::make_shared<const Answers>(
+        LoadAnswers(checked_.Files(), webFolder_, base_, previous.get()));
 }
 
 bool AnswerStore::ReadFolder(bool waitForSettled) {
@@ -51,8 +60,20 @@ std::vector<DataFileStatus> AnswerStore::Status() const {
 }
 
 std::shared_ptr<const Answers> AnswerStore::Current() const {
+    {
+        const std::lock_guard lock(currentMutex_);
+        if (current_) {
+            return current_;
+        }
+    }
+    const std::lock_guard refreshLock(refreshMutex_);
+    if (const std::lock_guard lock(currentMutex_); current_) {
+        return current_;
+    }
+    std::shared_ptr<const Answers> built = Build();
     const std::lock_guard lock(currentMutex_);
-    return current_;
+    current_ = built;
+    return built;
 }
 
 bool AnswerStore::Refresh() {
@@ -66,25 +87,20 @@ bool AnswerStore::Refresh() {
     const bool unsettled = ReadFolder(false);
     recent_ = unsettled || IsRecent(stamp_);
     // The web folder changes only with a new installation; it is read again with the data.
-    auto answers =
-        std::make_shared<const Answers>(LoadAnswers(checked_.Files(), webFolder_, base_));
-    // Only Refresh replaces current_, so reading it needs no lock here.
-    if (*answers == *current_) {
+    std::shared_ptr<const Answers> answers = Build();
+    const std::lock_guard lock(currentMutex_);
+    const bool served = current_ != nullptr; // a first build changes nothing served
+    if (served && *answers == *current_) {
         return false;
     }
-    const std::lock_guard lock(currentMutex_);
     current_ = std::move(answers);
-    return true;
+    return served;
 }
 
 void AnswerStore::SetBaseAddress(std::string baseAddress) {
     const std::lock_guard refreshLock(refreshMutex_);
     base_ = std::move(baseAddress);
-    stamp_ = TakeStamp();
-    const bool unsettled = ReadFolder(false);
-    recent_ = unsettled || IsRecent(stamp_);
-    auto answers =
-        std::make_shared<const Answers>(LoadAnswers(checked_.Files(), webFolder_, base_));
+    std::shared_ptr<const Answers> answers = Build();
     const std::lock_guard lock(currentMutex_);
     current_ = std::move(answers);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
-// The current answers of a data folder. Refresh looks at the files' size and times and,
-// when any changed, reads the folder again and swaps the complete new answer set in at
-// once; a reader holding the old set keeps it whole. Only files that were read whole and
-// pass their check are served; one that fails or goes keeps its last good version
+// The current answers of a data folder. The folder is read and checked at once; the
+// answers are built on first use (or when the web host's address is set), once. Refresh
+// looks at the files' size and times and, when any changed, reads the folder again and
+// swaps the new answer set in at once; a reader holding the old set keeps it whole. The
+// new set takes over whatever the change left as it was (a league's answers, pages,
+// pictures and their compressed forms). Only files that were read whole and pass their
+// check are served; one that fails or goes keeps its last good version
 // (checked_folder.h).
 
 #include "answers.h"
@@ -30,7 +33,7 @@ public:
     // equal time stamp). True when the answers changed.
     bool Refresh();
 
-    // The web host's address the live fragments name; reads the folder again at once.
+    // The web host's address the live fragments name; the answers follow at once.
     void SetBaseAddress(std::string baseAddress);
 
     const std::filesystem::path& DataFolder() const { return folder_; }
@@ -57,11 +60,14 @@ private:
     // Reads and checks the folder (under refreshMutex_), at start waiting for files just
     // written; true when a file must be read again soon.
     bool ReadFolder(bool waitForSettled);
+    // The answers of the files read, taking over what current_ holds (under
+    // refreshMutex_).
+    std::shared_ptr<const Answers> Build() const;
 
     std::filesystem::path folder_;
     std::filesystem::path webFolder_;
-    std::string base_;        // guarded by refreshMutex_
-    std::mutex refreshMutex_; // one Refresh at a time
+    std::string base_;                // guarded by refreshMutex_
+    mutable std::mutex refreshMutex_; // one Refresh or build at a time
     FolderStamp stamp_;
     bool recent_ = false;
     CheckedFolder checked_;
@@ -70,7 +76,7 @@ private:
     mutable std::mutex statusMutex_;
 
     mutable std::mutex currentMutex_;
-    std::shared_ptr<const Answers> current_;
+    mutable std::shared_ptr<const Answers> current_; // built on first use
 };
 
 } // namespace vrk

@@ -175,12 +175,17 @@ bool IsClientAgent(std::optional<std::string_view> agent) {
 }
 
 // A no-store text in the coding the request prefers, gzip or identity.
-Reply CodedTextReply(AnswerKind kind, const std::string& plain,
-                     const std::optional<std::string>& gzip, std::string_view lines,
-                     std::optional<std::string_view> acceptEncoding) {
-    if (gzip && ChooseCoding(acceptEncoding, true, false) == ContentCoding::Gzip) {
-        return {
-            200, kind, *gzip, TextContentType, lines, {}, ContentCodingName(ContentCoding::Gzip)};
+Reply CodedTextReply(AnswerKind kind, const std::string& plain, const FormsHandle& forms,
+                     std::string_view lines, std::optional<std::string_view> acceptEncoding) {
+    const ChosenForm chosen = ChooseForm(forms, acceptEncoding, TextFormBytes(plain));
+    if (chosen.Coded != nullptr) {
+        return {200,
+                kind,
+                chosen.Coded->Body,
+                TextContentType,
+                lines,
+                {},
+                ContentCodingName(chosen.Coding)};
     }
     return {200, kind, plain, TextContentType, lines};
 }
@@ -212,7 +217,7 @@ Reply SeasonReply(const Answers& answers, const QueryParameters& query,
     if (*clientVersion == answer->DataVersion) {
         return {200, AnswerKind::NoNewData, CodedNoNewData(), TextContentType, SeasonHeaders};
     }
-    return CodedTextReply(AnswerKind::Season, answer->Coded, answer->CodedGzip, SeasonHeaders,
+    return CodedTextReply(AnswerKind::Season, answer->Coded, answer->Forms, SeasonHeaders,
                           headers.AcceptEncoding);
 }
 
@@ -234,9 +239,8 @@ Reply ProgramInfoReply(const Answers& answers, const QueryParameters& query,
         if (!answers.History) {
             return NotFound();
         }
-        return CodedTextReply(AnswerKind::History, *answers.History, answers.HistoryGzip,
-                              answers.HistoryGzip ? NoStoreCodedHeaders : NoStoreHeaders,
-                              headers.AcceptEncoding);
+        return CodedTextReply(AnswerKind::History, *answers.History, answers.HistoryForms,
+                              NoStoreCodedHeaders, headers.AcceptEncoding);
     }
     if (target == DownloadLinkPath) {
         return TextReply(AnswerKind::Download, answers.Download);
@@ -321,7 +325,7 @@ LeagueAnswer MakeLeagueAnswer(std::string_view seasonText) {
     plain += std::to_string(answer.DataVersion);
     answer.Coded = ToggleHighBit(plain);
     answer.SeasonText = seasonText;
-    answer.CodedGzip = GzipSmaller(answer.Coded);
+    answer.Forms = PlanForms(true, false);
     return answer;
 }
 
@@ -379,12 +383,18 @@ Answers LoadAnswers(const std::filesystem::path& dataFolder, const std::filesyst
 }
 
 Answers LoadAnswers(const DataFileBytes& files, const std::filesystem::path& webFolder,
-                    std::string_view baseAddress) {
+                    std::string_view baseAddress, const Answers* previous) {
     Answers answers;
     for (int liga = 0; liga < LeagueCapacity; ++liga) {
-        if (const auto& bytes = files[static_cast<std::size_t>(liga)]) {
-            answers.Leagues[static_cast<std::size_t>(liga)] =
-                MakeLeagueAnswer(JoinSeasonLines(*bytes));
+        const auto index = static_cast<std::size_t>(liga);
+        if (const auto& bytes = files[index]) {
+            std::string text = JoinSeasonLines(*bytes);
+            if (previous != nullptr && previous->Leagues[index] &&
+                previous->Leagues[index]->SeasonText == text) {
+                answers.Leagues[index] = previous->Leagues[index]; // with its made forms
+            } else {
+                answers.Leagues[index] = MakeLeagueAnswer(text);
+            }
         }
     }
     const auto text = [&files](std::string_view name) -> const std::optional<std::string>& {
@@ -414,13 +424,17 @@ Answers LoadAnswers(const DataFileBytes& files, const std::filesystem::path& web
     }
 
     if (answers.History) {
-        answers.HistoryGzip = GzipSmaller(*answers.History);
+        answers.HistoryForms = previous != nullptr && previous->History == answers.History
+                                   ? previous->HistoryForms
+                                   : PlanForms(true, false);
     }
-    answers.Pictures = LoadWebFolder(webFolder);
+    answers.Pictures =
+        LoadWebFolder(webFolder, previous != nullptr ? &previous->Pictures : nullptr);
     if (!baseAddress.empty()) {
         answers.Live.Base = baseAddress;
-        answers.Live.Fragments =
-            std::make_shared<const LiveFragments>(answers.Leagues, answers.Live.Base);
+        answers.Live.Fragments = std::make_shared<const LiveFragments>(
+            answers.Leagues, answers.Live.Base,
+            previous != nullptr ? previous->Live.Fragments.get() : nullptr);
     }
     const bool anyDataFile =
         answers.Version || answers.History || answers.Download || answers.News ||
@@ -449,17 +463,51 @@ Answers LoadAnswers(const DataFileBytes& files, const std::filesystem::path& web
             texts.Packages.push_back(name);
         }
     }
-    answers.Homepage =
-        MakeWebResource(HomepageHtml(texts), WebPageContentType, std::nullopt, PageCacheControl);
-    answers.ReportPage =
-        MakeWebResource(ReportPageHtml(texts), WebPageContentType, std::nullopt, PageCacheControl);
-    answers.DownloadPage = MakeWebResource(DownloadPageHtml(texts), WebPageContentType,
-                                           std::nullopt, PageCacheControl);
-    answers.DonationPage = MakeWebResource(DonationPageHtml(texts), WebPageContentType,
-                                           std::nullopt, PageCacheControl);
-    answers.FanClubPage =
-        MakeWebResource(FanClubPageHtml(texts), WebPageContentType, std::nullopt, PageCacheControl);
+    // A page the change left as it was keeps its made forms.
+    const auto page = [previous](std::string html,
+                                 std::optional<WebResource> Answers::*member) -> WebResource {
+        WebResource made =
+            MakeWebResource(std::move(html), WebPageContentType, std::nullopt, PageCacheControl);
+        if (previous != nullptr) {
+            const std::optional<WebResource>& earlier = previous->*member;
+            if (earlier && earlier->Body == made.Body && earlier->Headers == made.Headers) {
+                return *earlier;
+            }
+        }
+        return made;
+    };
+    answers.Homepage = page(HomepageHtml(texts), &Answers::Homepage);
+    answers.ReportPage = page(ReportPageHtml(texts), &Answers::ReportPage);
+    answers.DownloadPage = page(DownloadPageHtml(texts), &Answers::DownloadPage);
+    answers.DonationPage = page(DonationPageHtml(texts), &Answers::DonationPage);
+    answers.FanClubPage = page(FanClubPageHtml(texts), &Answers::FanClubPage);
     return answers;
+}
+
+bool MakeCompressedForms(const Answers& answers, const std::function<bool()>& stopped) {
+    // What the program asks for first, then the pages, pictures and live fragments.
+    for (const std::optional<LeagueAnswer>& league : answers.Leagues) {
+        if (league && !MakePendingForms(league->Forms, TextFormBytes(league->Coded), stopped)) {
+            return false;
+        }
+    }
+    if (answers.History &&
+        !MakePendingForms(answers.HistoryForms, TextFormBytes(*answers.History), stopped)) {
+        return false;
+    }
+    for (const std::optional<WebResource>* page :
+         {&answers.Homepage, &answers.ReportPage, &answers.DownloadPage, &answers.DonationPage,
+          &answers.FanClubPage}) {
+        if (*page && !MakeResourceForms(**page, stopped)) {
+            return false;
+        }
+    }
+    for (const auto& [name, resource] : answers.Pictures) {
+        if (!MakeResourceForms(resource, stopped)) {
+            return false;
+        }
+    }
+    return !answers.Live.Fragments || answers.Live.Fragments->MakeCompressedForms(stopped);
 }
 
 std::string_view NotFoundPage() {

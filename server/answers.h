@@ -6,12 +6,14 @@
 // runs without a socket.
 
 #include "checked_folder.h"
+#include "coded_forms.h"
 #include "content_coding.h"
 #include "core/season/league.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,24 +50,16 @@ std::string_view AnswerKindName(AnswerKind kind);
 // The season answer of one league.
 struct LeagueAnswer {
     std::int32_t DataVersion = 0;
-    std::string Coded;                    // ToggleHighBit(season text + "<>" + data version)
-    std::string SeasonText;               // plain, for the TCP answer
-    std::optional<std::string> CodedGzip; // Coded compressed, when smaller
+    std::string Coded;      // ToggleHighBit(season text + "<>" + data version)
+    std::string SeasonText; // plain, for the TCP answer
+    FormsHandle Forms;      // Coded compressed, made after the answer is in service
 
     bool operator==(const LeagueAnswer&) const = default;
 };
 
-// A compressed form of a web resource's body, with its own ETag and header lines.
-struct EncodedBody {
-    std::string Body;
-    std::string ETag;
-    std::string Headers;
-
-    bool operator==(const EncodedBody&) const = default;
-};
-
 // A page or picture of the web host with its validators, ready to send, and its
-// compressed forms where they are smaller (text: gzip; what browsers fetch: Brotli too).
+// compressed forms, made after it is in service (text: gzip; what browsers fetch: Brotli
+// too).
 struct WebResource {
     std::string Body;
     std::string ContentType;
@@ -73,8 +67,7 @@ struct WebResource {
     std::optional<std::int64_t> ModifiedSeconds; // Unix time of Last-Modified, if sent
     // ETag, Last-Modified, Cache-Control, Vary and Content-Security-Policy as header lines
     std::string Headers;
-    std::optional<EncodedBody> Gzip;
-    std::optional<EncodedBody> Brotli;
+    FormsHandle Forms;
 
     bool operator==(const WebResource&) const = default;
 };
@@ -94,11 +87,11 @@ struct LiveFragmentSet {
 
 struct Answers {
     std::array<std::optional<LeagueAnswer>, LeagueCapacity> Leagues;
-    std::optional<std::string> Version;     // plain
-    std::optional<std::string> History;     // plain, LF line ends
-    std::optional<std::string> HistoryGzip; // History compressed, when smaller
-    std::optional<std::string> Download;    // plain; absolute once the base is known
-    std::optional<std::string> News;        // coded
+    std::optional<std::string> Version;  // plain
+    std::optional<std::string> History;  // plain, LF line ends
+    FormsHandle HistoryForms;            // History compressed
+    std::optional<std::string> Download; // plain; absolute once the base is known
+    std::optional<std::string> News;     // coded
 
     // The web host's pages, UTF-8 HTML built from the data folder: "/", "/?s=report",
     // "/?s=download".
@@ -145,12 +138,19 @@ inline constexpr std::string_view NewsFileName = "news.txt";
 
 // All answers of the data folder, with the pictures of the web folder (none when it is
 // empty or missing) and, with the web host's address, the live fragments and the
-// download address made absolute against it.
+// download address made absolute against it. The compressed forms are only planned
+// (MakeCompressedForms makes them).
 Answers LoadAnswers(const std::filesystem::path& dataFolder,
                     const std::filesystem::path& webFolder = {}, std::string_view baseAddress = {});
 // The same of data files' bytes as given, unchecked (the server gives the checked ones).
+// With the answers these replace, whatever the change left as it was (a league's season
+// text with its live fragments, a picture file) is taken over with its compressed forms.
 Answers LoadAnswers(const DataFileBytes& files, const std::filesystem::path& webFolder = {},
-                    std::string_view baseAddress = {});
+                    std::string_view baseAddress = {}, const Answers* previous = nullptr);
+
+// Makes every compressed form of the answers still pending (the plain live fragments
+// too); false when stopped() said so first.
+bool MakeCompressedForms(const Answers& answers, const std::function<bool()>& stopped);
 
 // Query parameters of a request, decoded (the same type as httplib::Params).
 using QueryParameters = std::multimap<std::string, std::string>;

@@ -129,16 +129,21 @@ std::optional<std::string> BrotliSmaller(std::string_view plain) {
     return out;
 }
 
-ContentCoding ChooseCoding(std::optional<std::string_view> acceptEncoding, bool gzipOffered,
-                           bool brotliOffered) {
-    if (!acceptEncoding) {
-        return ContentCoding::Identity;
-    }
-    std::optional<int> gzip;
-    std::optional<int> brotli;
-    std::optional<int> identity;
-    std::optional<int> any;
-    std::string_view list = *acceptEncoding;
+namespace {
+
+// The weights an Accept-Encoding value gives, by name; the first mention counts.
+struct CodingWeights {
+    std::optional<int> Gzip;
+    std::optional<int> Brotli;
+    std::optional<int> Identity;
+    std::optional<int> Any;
+
+    // Identity unnamed is acceptable, below every named coding; "*" decides for it too.
+    int IdentityWeight() const { return Identity ? *Identity : Any ? *Any : 1; }
+};
+
+CodingWeights ReadWeights(std::string_view list) {
+    CodingWeights weights;
     while (!list.empty()) {
         const std::size_t comma = list.find(',');
         const std::string_view element = list.substr(0, comma);
@@ -152,17 +157,34 @@ ContentCoding ChooseCoding(std::optional<std::string_view> acceptEncoding, bool 
             continue; // an empty or malformed element names nothing
         }
         std::optional<int>* into =
-            EqualsIgnoringCase(name, "gzip") || EqualsIgnoringCase(name, "x-gzip") ? &gzip
-            : EqualsIgnoringCase(name, "br")                                       ? &brotli
-            : EqualsIgnoringCase(name, "identity")                                 ? &identity
-            : name == "*"                                                          ? &any
-                                                                                   : nullptr;
+            EqualsIgnoringCase(name, "gzip") || EqualsIgnoringCase(name, "x-gzip") ? &weights.Gzip
+            : EqualsIgnoringCase(name, "br")                                       ? &weights.Brotli
+            : EqualsIgnoringCase(name, "identity") ? &weights.Identity
+            : name == "*"                          ? &weights.Any
+                                                   : nullptr;
         if (into != nullptr && !*into) {
             *into = weight;
         }
     }
-    // Identity unnamed is acceptable, below every named coding; "*" decides for it too.
-    const int identityWeight = identity ? *identity : any ? *any : 1;
+    return weights;
+}
+
+} // namespace
+
+bool IdentityAcceptable(std::optional<std::string_view> acceptEncoding) {
+    return !acceptEncoding || ReadWeights(*acceptEncoding).IdentityWeight() > 0;
+}
+
+ContentCoding ChooseCoding(std::optional<std::string_view> acceptEncoding, bool gzipOffered,
+                           bool brotliOffered) {
+    if (!acceptEncoding) {
+        return ContentCoding::Identity;
+    }
+    const CodingWeights weights = ReadWeights(*acceptEncoding);
+    const std::optional<int>& gzip = weights.Gzip;
+    const std::optional<int>& brotli = weights.Brotli;
+    const std::optional<int>& any = weights.Any;
+    const int identityWeight = weights.IdentityWeight();
     struct Candidate {
         ContentCoding Coding;
         int Weight;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Compressed forms of the answers, made once when the answers are built, and the choice
-// among them by a request's Accept-Encoding.
+// Compressed forms of the answers and the choice among them by a request's
+// Accept-Encoding.
 
 #include <optional>
 #include <string>
@@ -25,5 +25,9 @@ std::optional<std::string> BrotliSmaller(std::string_view plain);
 // coding (Brotli, then gzip). No header, an empty one or nothing acceptable: identity.
 ContentCoding ChooseCoding(std::optional<std::string_view> acceptEncoding, bool gzipOffered,
                            bool brotliOffered);
+
+// False when the Accept-Encoding value refuses identity ("identity;q=0", or "*;q=0"
+// without naming identity).
+bool IdentityAcceptable(std::optional<std::string_view> acceptEncoding);
 
 } // namespace vrk

@@ -6,6 +6,7 @@
 #include "request_log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stop_token>
@@ -145,6 +146,7 @@ struct DataServer::Impl {
     }
 
     void Watch(std::stop_token stop);
+    void MakeForms(std::stop_token stop);
     void LogFolderProblems();
     int Add(NativeSocket socket, Service service);
 
@@ -165,6 +167,9 @@ struct DataServer::Impl {
 
     std::mutex watchMutex;
     std::condition_variable_any watchWake;
+    bool formsDue = false; // guarded by watchMutex: new answers to make the forms of
+    std::condition_variable_any formsWake;
+    std::jthread former;  // makes the compressed forms once the server listens
     std::jthread watcher; // last: stops before the members it uses go
 };
 
@@ -203,9 +208,38 @@ void DataServer::Impl::Watch(std::stop_token stop) {
             log(TimedLogLine(LocalTimeNow(),
                              "Daten neu gelesen / data reloaded: " + store.DataFolder().string()));
             trimPending = true;
+            {
+                const std::lock_guard formsLock(watchMutex);
+                formsDue = true;
+            }
+            formsWake.notify_all();
         }
         LogFolderProblems();
         lock.lock();
+    }
+}
+
+// The compressed forms are made after the server answers: until a form exists, requests
+// get one they accept that does. A pass for answers that a reload replaced stops early;
+// the next pass takes over what the new answers kept.
+void DataServer::Impl::MakeForms(std::stop_token stop) {
+    bool first = true;
+    while (!stop.stop_requested()) {
+        const std::shared_ptr<const Answers> answers = store.Current();
+        const auto started = std::chrono::steady_clock::now();
+        const bool made = MakeCompressedForms(
+            *answers, [&] { return stop.stop_requested() || store.Current() != answers; });
+        if (made && first) {
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - started);
+            log(TimedLogLine(LocalTimeNow(),
+                             "komprimierte Formen fertig / compressed forms made: " +
+                                 std::to_string(took.count()) + " ms"));
+            first = false;
+        }
+        std::unique_lock lock(watchMutex);
+        formsWake.wait(lock, stop, [&] { return formsDue || store.Current() != answers; });
+        formsDue = false;
     }
 }
 
@@ -225,6 +259,7 @@ DataServer::DataServer(std::filesystem::path dataFolder, LogSink log, ServerLimi
 
 DataServer::~DataServer() {
     Stop();
+    impl_->former.request_stop();
     impl_->watcher.request_stop();
 }
 
@@ -311,6 +346,10 @@ bool DataServer::Run() {
             impl.loops.push_back(std::move(loop));
         }
         impl.running = true;
+    }
+    if (!impl.former.joinable()) {
+        impl.former = std::jthread(
+            [implPointer = impl_.get()](std::stop_token stop) { implPointer->MakeForms(stop); });
     }
     {
         std::vector<std::jthread> threads;

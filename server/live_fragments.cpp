@@ -79,92 +79,100 @@ std::uint32_t Key(LiveKind kind, bool page, eLiga liga, int dayIndex, int favour
 
 } // namespace
 
-// Brotli at its highest quality takes some 10 ms a fragment, too long for the thousand
-// fragments of every reload: each variant makes its Brotli form when it is first asked
-// for, once, and keeps it.
 struct LiveFragments::Variant : WebResource {
     explicit Variant(WebResource resource) : WebResource(std::move(resource)) {}
-
-    // Nothing when Brotli is not smaller.
-    const EncodedBody* BrotliForm() const {
-        std::call_once(brotliOnce_, [this] {
-            if (std::optional<std::string> bytes = BrotliSmaller(Body)) {
-                brotli_ = EncodedForm(*this, std::move(*bytes), "-br");
-            }
-        });
-        return brotli_ ? &*brotli_ : nullptr;
-    }
-
-private:
-    mutable std::once_flag brotliOnce_;
-    mutable std::optional<EncodedBody> brotli_;
 };
 
 struct LiveFragments::League {
-    int Days = 0;     // matchdays of the league
-    int ListDays = 0; // matchdays with a fixture, as the export window lists them
-    // [dayIndex][kind * 2 + page]
-    std::vector<std::array<std::shared_ptr<const Variant>, 4>> Plain;
+    // A fragment without a favourite, built when first asked for.
+    struct Slot {
+        std::once_flag Once;
+        std::shared_ptr<const Variant> Built;
+    };
+
+    std::string SeasonText; // what the league was read from
+    MatchStore Matches;     // of this league only
+    int Days = 0;           // matchdays of the league
+    int ListDays = 0;       // matchdays with a fixture, as the export window lists them
+    // [dayIndex * 4 + kind * 2 + page]
+    std::unique_ptr<Slot[]> Plain;
     // The current matchday of the last day asked for: the day's number since 1970 in the
     // upper half, the day index in the lower; the scan of the kick-offs runs once a day.
     mutable std::atomic<std::uint64_t> Current{~std::uint64_t{0}};
+
+    Slot& At(LiveKind kind, bool page, int dayIndex) const {
+        return Plain[static_cast<std::size_t>(dayIndex * 4 + (kind == LiveKind::Table ? 0 : 2) +
+                                              (page ? 1 : 0))];
+    }
 };
 
 LiveFragments::LiveFragments(const std::array<std::optional<LeagueAnswer>, LeagueCapacity>& leagues,
-                             std::string base)
-    : base_(std::move(base)), policyHeaders_(LivePolicyHeaders(base_)),
-      matches_(std::make_unique<MatchStore>()) {
-    auto table = std::make_unique<StandingsTable>();
+                             std::string base, const LiveFragments* previous)
+    : base_(std::move(base)), policyHeaders_(LivePolicyHeaders(base_)) {
+    std::unique_ptr<StandingsTable> table;
     NullProgress progress;
     for (eLiga liga = 0; liga < LeagueCapacity; ++liga) {
         const std::optional<LeagueAnswer>& answer = leagues[static_cast<std::size_t>(liga)];
         if (!answer) {
             continue;
         }
-        ParseSeasonText(*table, *matches_, answer->SeasonText, progress, liga);
-    }
-    for (eLiga liga = 0; liga < LeagueCapacity; ++liga) {
-        if (!leagues[static_cast<std::size_t>(liga)]) {
-            continue;
-        }
-        auto league = std::make_unique<League>();
-        league->Days = DayCount(liga);
-        league->ListDays = static_cast<int>(BuildDayLists(*matches_, liga).size());
-        league->Plain.resize(static_cast<std::size_t>(league->Days));
-        for (int day = 0; day < league->Days; ++day) {
-            for (const LiveKind kind : {LiveKind::Table, LiveKind::Matchday}) {
-                for (const bool page : {false, true}) {
-                    league->Plain[static_cast<std::size_t>(day)][static_cast<std::size_t>(
-                        (kind == LiveKind::Table ? 0 : 2) + (page ? 1 : 0))] =
-                        Build(kind, page, liga, day, NoFavourite);
-                }
+        if (previous != nullptr && previous->base_ == base_) {
+            const std::shared_ptr<const League>& earlier =
+                previous->leagues_[static_cast<std::size_t>(liga)];
+            if (earlier && earlier->SeasonText == answer->SeasonText) {
+                leagues_[static_cast<std::size_t>(liga)] = earlier;
+                continue;
             }
         }
+        if (!table) {
+            table = std::make_unique<StandingsTable>();
+        }
+        auto league = std::make_shared<League>();
+        league->SeasonText = answer->SeasonText;
+        ParseSeasonText(*table, league->Matches, answer->SeasonText, progress, liga);
+        league->Days = DayCount(liga);
+        league->ListDays = static_cast<int>(BuildDayLists(league->Matches, liga).size());
+        league->Plain =
+            std::make_unique<League::Slot[]>(static_cast<std::size_t>(league->Days) * 4);
         leagues_[static_cast<std::size_t>(liga)] = std::move(league);
     }
 }
 
 LiveFragments::~LiveFragments() = default;
 
-std::shared_ptr<const LiveFragments::Variant>
-LiveFragments::Build(LiveKind kind, bool page, eLiga liga, int dayIndex, int favourite) const {
+std::shared_ptr<const LiveFragments::Variant> LiveFragments::Build(const League& league,
+                                                                   LiveKind kind, bool page,
+                                                                   eLiga liga, int dayIndex,
+                                                                   int favourite) const {
     // The table's builder asks for today only to resolve "the current matchday", which a
     // named matchday never needs.
     const Date anyDay{};
-    std::string fragment = kind == LiveKind::Table
-                               ? BuildTableHtml(*matches_, liga, dayIndex, favourite, anyDay, base_)
-                               : BuildMatchdayHtml(*matches_, liga, dayIndex, favourite, base_);
+    std::string fragment =
+        kind == LiveKind::Table
+            ? BuildTableHtml(league.Matches, liga, dayIndex, favourite, anyDay, base_)
+            : BuildMatchdayHtml(league.Matches, liga, dayIndex, favourite, base_);
     fragment += ExportLineEnd;
     std::string body = Cp1252ToUtf8(fragment);
     if (page) {
         body = PageAround(body, PageTitle(kind, liga, dayIndex));
     }
     return std::make_shared<const Variant>(MakeWebResource(
-        std::move(body), WebPageContentType, std::nullopt, CacheControl(), policyHeaders_, false));
+        std::move(body), WebPageContentType, std::nullopt, CacheControl(), policyHeaders_, true));
 }
 
-std::shared_ptr<const LiveFragments::Variant>
-LiveFragments::Cached(LiveKind kind, bool page, eLiga liga, int dayIndex, int favourite) const {
+std::shared_ptr<const LiveFragments::Variant> LiveFragments::Plain(const League& league,
+                                                                   LiveKind kind, bool page,
+                                                                   eLiga liga, int dayIndex) const {
+    League::Slot& slot = league.At(kind, page, dayIndex);
+    std::call_once(slot.Once,
+                   [&] { slot.Built = Build(league, kind, page, liga, dayIndex, NoFavourite); });
+    return slot.Built;
+}
+
+std::shared_ptr<const LiveFragments::Variant> LiveFragments::Cached(const League& league,
+                                                                    LiveKind kind, bool page,
+                                                                    eLiga liga, int dayIndex,
+                                                                    int favourite) const {
     const std::uint32_t key = Key(kind, page, liga, dayIndex, favourite);
     {
         const std::lock_guard lock(cacheMutex_);
@@ -175,7 +183,7 @@ LiveFragments::Cached(LiveKind kind, bool page, eLiga liga, int dayIndex, int fa
     }
     // Built outside the lock: two requests for the same new variant may both build it,
     // which costs less than every request waiting on one build.
-    std::shared_ptr<const Variant> built = Build(kind, page, liga, dayIndex, favourite);
+    std::shared_ptr<const Variant> built = Build(league, kind, page, liga, dayIndex, favourite);
     const std::lock_guard lock(cacheMutex_);
     if (const auto found = cache_.find(key); found != cache_.end()) {
         return found->second->second;
@@ -187,6 +195,35 @@ LiveFragments::Cached(LiveKind kind, bool page, eLiga liga, int dayIndex, int fa
         recent_.pop_back();
     }
     return built;
+}
+
+bool LiveFragments::MakeCompressedForms(const std::function<bool()>& stopped) const {
+    for (eLiga liga = 0; liga < LeagueCapacity; ++liga) {
+        const League* league = leagues_[static_cast<std::size_t>(liga)].get();
+        if (league == nullptr) {
+            continue;
+        }
+        for (int day = 0; day < league->Days; ++day) {
+            for (const LiveKind kind : {LiveKind::Table, LiveKind::Matchday}) {
+                for (const bool page : {false, true}) {
+                    if (stopped()) {
+                        return false;
+                    }
+                    const std::shared_ptr<const Variant> variant =
+                        Plain(*league, kind, page, liga, day);
+                    if (!MakeResourceForms(*variant, stopped)) {
+                        return false;
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool LiveFragments::SharesLeague(const LiveFragments& other, eLiga liga) const {
+    const auto& mine = leagues_[static_cast<std::size_t>(liga)];
+    return mine && mine == other.leagues_[static_cast<std::size_t>(liga)];
 }
 
 std::size_t LiveFragments::CachedVariants() const {
@@ -253,23 +290,13 @@ std::optional<Reply> LiveFragments::Answer(std::string_view path, const QueryPar
         }
     }
 
-    std::shared_ptr<const Variant> variant =
-        favourite == NoFavourite
-            ? league->Plain[static_cast<std::size_t>(dayIndex)][static_cast<std::size_t>(
-                  (kind == LiveKind::Table ? 0 : 2) + (page ? 1 : 0))]
-            : Cached(kind, page, liga, dayIndex, favourite);
-    // Brotli is offered beside gzip only, so the plain form already varies.
-    ContentCoding coding =
-        ChooseCoding(headers.AcceptEncoding, variant->Gzip.has_value(), variant->Gzip.has_value());
-    const EncodedBody* coded = coding == ContentCoding::Gzip ? &*variant->Gzip : nullptr;
-    if (coding == ContentCoding::Brotli) {
-        coded = variant->BrotliForm();
-        if (coded == nullptr) {
-            coding = ChooseCoding(headers.AcceptEncoding, true, false);
-            coded = coding == ContentCoding::Gzip ? &*variant->Gzip : nullptr;
-        }
-    }
-    Reply reply = ResourceReply(AnswerKind::LiveFragment, *variant, coding, coded, headers);
+    const std::shared_ptr<const Variant> variant =
+        favourite == NoFavourite ? Plain(*league, kind, page, liga, dayIndex)
+                                 : Cached(*league, kind, page, liga, dayIndex, favourite);
+    // A favourite's variant is one of many, made for this request: its forms are made
+    // when asked for, as no background pass sees it.
+    Reply reply =
+        ResourceReply(AnswerKind::LiveFragment, *variant, headers, favourite != NoFavourite);
     reply.Owned = variant;
     return reply;
 }
@@ -282,7 +309,7 @@ int LiveFragments::CurrentDayIndex(eLiga liga, const League& league, Date today)
         return static_cast<int>(known & 0xFFFFFFFFu);
     }
     // As the export window preselects it: today's matchday within the listed ones.
-    const int current = CurrentDay(*matches_, liga, false, today) - 1;
+    const int current = CurrentDay(league.Matches, liga, false, today) - 1;
     const int index =
         std::clamp(current, 0, std::max(0, std::min(league.ListDays, league.Days) - 1));
     league.Current.store(std::uint64_t{serial} << 32 | static_cast<std::uint32_t>(index),

@@ -135,7 +135,7 @@ std::optional<std::int64_t> ParseHttpDate(std::string_view text) {
 WebResource MakeWebResource(std::string body, std::string_view contentType,
                             std::optional<std::int64_t> modifiedSeconds,
                             std::string_view cacheControl, std::string_view policyHeaders,
-                            bool brotliNow) {
+                            bool brotliOnRequest) {
     WebResource resource;
     resource.ContentType = contentType;
     resource.ModifiedSeconds = modifiedSeconds;
@@ -143,11 +143,8 @@ WebResource MakeWebResource(std::string body, std::string_view contentType,
     if (policyHeaders.empty() && page) {
         policyHeaders = PagePolicyHeaders();
     }
-    std::optional<std::string> gzip =
-        contentType.starts_with("text/") ? GzipSmaller(body) : std::nullopt;
-    std::optional<std::string> brotli = brotliNow && (page || contentType.starts_with("text/css"))
-                                            ? BrotliSmaller(body)
-                                            : std::nullopt;
+    resource.Forms = PlanForms(contentType.starts_with("text/"),
+                               page || contentType.starts_with("text/css"), brotliOnRequest);
     char tag[24];
     std::snprintf(tag, sizeof tag, "\"%016llx\"", static_cast<unsigned long long>(Fnv1a64(body)));
     resource.ETag = tag;
@@ -157,16 +154,11 @@ WebResource MakeWebResource(std::string body, std::string_view contentType,
         resource.Headers += "Last-Modified: " + HttpDate(*modifiedSeconds) + "\r\n";
     }
     resource.Headers += "Cache-Control: " + std::string(cacheControl) + "\r\n";
-    if (gzip || brotli) {
+    // Planned forms vary the answer even before they are made.
+    if (resource.Forms.Forms) {
         resource.Headers += "Vary: Accept-Encoding\r\n";
     }
     resource.Headers += policyHeaders;
-    if (gzip) {
-        resource.Gzip = EncodedForm(resource, std::move(*gzip), "-gz");
-    }
-    if (brotli) {
-        resource.Brotli = EncodedForm(resource, std::move(*brotli), "-br");
-    }
     return resource;
 }
 
@@ -181,6 +173,33 @@ EncodedBody EncodedForm(const WebResource& resource, std::string bytes, std::str
                     (firstLineEnd == std::string::npos ? std::string()
                                                        : resource.Headers.substr(firstLineEnd + 2));
     return coded;
+}
+
+FormBytes ResourceFormBytes(const WebResource& resource) {
+    return [&resource](ContentCoding coding) -> std::optional<EncodedBody> {
+        const bool brotli = coding == ContentCoding::Brotli;
+        std::optional<std::string> bytes =
+            brotli ? BrotliSmaller(resource.Body) : GzipSmaller(resource.Body);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        return EncodedForm(resource, std::move(*bytes), brotli ? "-br" : "-gz");
+    };
+}
+
+FormBytes TextFormBytes(std::string_view plain) {
+    return [plain](ContentCoding coding) -> std::optional<EncodedBody> {
+        std::optional<std::string> bytes =
+            coding == ContentCoding::Brotli ? BrotliSmaller(plain) : GzipSmaller(plain);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        return EncodedBody{std::move(*bytes), {}, {}};
+    };
+}
+
+bool MakeResourceForms(const WebResource& resource, const std::function<bool()>& stopped) {
+    return MakePendingForms(resource.Forms, ResourceFormBytes(resource), stopped);
 }
 
 bool IsNotModified(std::string_view etag, std::optional<std::int64_t> modifiedSeconds,
@@ -200,13 +219,18 @@ bool IsNotModified(const WebResource& resource, const RequestHeaders& headers) {
     return IsNotModified(resource.ETag, resource.ModifiedSeconds, headers);
 }
 
-Reply ResourceReply(AnswerKind kind, const WebResource& resource, const RequestHeaders& headers) {
-    const ContentCoding coding = ChooseCoding(headers.AcceptEncoding, resource.Gzip.has_value(),
-                                              resource.Brotli.has_value());
-    const EncodedBody* coded = coding == ContentCoding::Gzip     ? &*resource.Gzip
-                               : coding == ContentCoding::Brotli ? &*resource.Brotli
-                                                                 : nullptr;
-    return ResourceReply(kind, resource, coding, coded, headers);
+Reply ResourceReply(AnswerKind kind, const WebResource& resource, const RequestHeaders& headers,
+                    bool waitForForm) {
+    const ChosenForm chosen = ChooseForm(resource.Forms, headers.AcceptEncoding,
+                                         ResourceFormBytes(resource), waitForForm);
+    // A client that stored the plain form before the compressed ones were made keeps it:
+    // it is still current and acceptable to it.
+    if (chosen.Coded != nullptr && headers.IfNoneMatch &&
+        IdentityAcceptable(headers.AcceptEncoding) &&
+        ETagListNames(*headers.IfNoneMatch, resource.ETag)) {
+        return ResourceReply(kind, resource, ContentCoding::Identity, nullptr, headers);
+    }
+    return ResourceReply(kind, resource, chosen.Coding, chosen.Coded, headers);
 }
 
 Reply ResourceReply(AnswerKind kind, const WebResource& resource, ContentCoding coding,
@@ -247,7 +271,8 @@ std::string_view WebContentType(std::string_view fileName) {
 }
 
 std::map<std::string, WebResource, std::less<>>
-LoadWebFolder(const std::filesystem::path& webFolder) {
+LoadWebFolder(const std::filesystem::path& webFolder,
+              const std::map<std::string, WebResource, std::less<>>* previous) {
     std::map<std::string, WebResource, std::less<>> files;
     if (webFolder.empty()) {
         return files;
@@ -274,9 +299,16 @@ LoadWebFolder(const std::filesystem::path& webFolder) {
         if (!bytes) {
             continue;
         }
-        files.emplace(name,
-                      MakeWebResource(std::move(*bytes), contentType,
-                                      status->ModifiedNs / 1'000'000'000, PictureCacheControl));
+        const std::int64_t modified = status->ModifiedNs / 1'000'000'000;
+        const auto earlier =
+            previous != nullptr ? previous->find(name) : decltype(previous->find(name))();
+        if (previous != nullptr && earlier != previous->end() &&
+            earlier->second.ModifiedSeconds == modified && earlier->second.Body == *bytes) {
+            files.emplace(name, earlier->second);
+        } else {
+            files.emplace(name, MakeWebResource(std::move(*bytes), contentType, modified,
+                                                PictureCacheControl));
+        }
         if (files.size() == MaxWebFiles) {
             break;
         }

@@ -6,56 +6,24 @@
 #include "content_coding.h"
 #include "core/season/catalogue.h"
 #include "security_headers.h"
+#include "server/decoded_reply.h"
 #include "server/server_test_support.h"
 #include "sha256.h"
 #include "support/test_support.h"
 #include "web_resources.h"
 
-#include <brotli/decode.h>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
-#include <zlib.h>
 
 namespace vrk {
 namespace {
 
+using test::Decoded;
+using test::Gunzip;
+using test::Unbrotli;
+
 constexpr std::string_view Base = "https://vrk.test:8443";
-
-std::string Gunzip(std::string_view bytes) {
-    z_stream stream{};
-    EXPECT_EQ(inflateInit2(&stream, 15 + 16), Z_OK);
-    std::string out(1 << 20, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
-    out.resize(stream.total_out);
-    inflateEnd(&stream);
-    return out;
-}
-
-std::string Unbrotli(std::string_view bytes) {
-    std::string out(1 << 20, '\0');
-    std::size_t size = out.size();
-    EXPECT_EQ(BrotliDecoderDecompress(bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()),
-                                      &size, reinterpret_cast<uint8_t*>(out.data())),
-              BROTLI_DECODER_RESULT_SUCCESS);
-    out.resize(size);
-    return out;
-}
-
-std::string Decoded(const Reply& reply) {
-    if (reply.ContentEncoding == "gzip") {
-        return Gunzip(reply.Body);
-    }
-    if (reply.ContentEncoding == "br") {
-        return Unbrotli(reply.Body);
-    }
-    EXPECT_EQ(reply.ContentEncoding, "");
-    return std::string(reply.Body);
-}
 
 // The value of a header line in "Name: value\r\n" lines; empty when missing.
 std::string HeaderValue(std::string_view lines, std::string_view name) {
@@ -153,6 +121,7 @@ class CompressedAnswers : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         answers_ = new Answers(LoadAnswers(test::ShippedDataFolder(), {}, Base));
+        EXPECT_TRUE(MakeCompressedForms(*answers_, [] { return false; }));
     }
     static void TearDownTestSuite() { delete answers_; }
 
@@ -258,7 +227,15 @@ TEST_F(CompressedAnswers, NotModifiedIsAnsweredPerForm) {
             EXPECT_EQ(Decoded(other), plain.Body);
         }
         EXPECT_EQ(Ask(target, {.IfNoneMatch = plainTag}).Status, 304);
-        EXPECT_EQ(Ask(target, {.IfNoneMatch = plainTag, .AcceptEncoding = "gzip"}).Status, 200);
+        // A plain copy (stored while the forms were being made) stays current for a client
+        // that accepts it; one that refuses identity gets the compressed form.
+        const Reply stored = Ask(target, {.IfNoneMatch = plainTag, .AcceptEncoding = "gzip"});
+        EXPECT_EQ(stored.Status, 304);
+        EXPECT_EQ(stored.ExtraHeaders, plain.ExtraHeaders);
+        const Reply refused =
+            Ask(target, {.IfNoneMatch = plainTag, .AcceptEncoding = "gzip, identity;q=0"});
+        EXPECT_EQ(refused.Status, 200);
+        EXPECT_EQ(refused.ContentEncoding, "gzip");
     }
 }
 

@@ -30,6 +30,7 @@ extern char** environ;
 namespace vrk::test {
 
 constexpr std::string_view ListeningPrefix = "listening on http://127.0.0.1:";
+constexpr std::string_view CompressedFormsLine = "compressed forms made";
 
 // The server program started with its standard output on a pipe (for the first line)
 // and its standard error in a file; killed at the end of the test if still running.
@@ -122,6 +123,15 @@ public:
 
     // The next line of standard output, waiting up to the deadline.
     std::string NextLine() { return ReadLine(Clock::now() + EventDeadline); }
+
+    // Waits until the server has made its compressed forms (it answers before).
+    ::testing::AssertionResult CompressedFormsMade() {
+        if (PollUntil([&] { return Log().find(CompressedFormsLine) != std::string::npos; })) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "no \"" << CompressedFormsLine << "\" line within "
+                                             << EventDeadline.count() << " s" << Report();
+    }
 
     // What the server wrote on its standard error so far.
     std::string Log() const {

@@ -212,6 +212,7 @@ TEST_F(DataServerProcess, NamesTheDownloadAddressAbsolutely) {
 }
 
 TEST_F(DataServerProcess, EveryAnswerCarriesSecurityHeadersAndItsCompressedFormsOnTheWire) {
+    ASSERT_TRUE(server->CompressedFormsMade());
     const auto client = KeepAliveClient(server->Port());
     client->set_decompress(false); // the bytes as they come
     struct Case {
