@@ -95,7 +95,7 @@ def startup_environment(build):
 def startup_programs(build):
     # "text": the bare window with one line in the program's font, which pays what any
     # window showing text pays first (the font database, a face, its first glyphs).
-    return {"vrk": [str(build / "src" / "vrk")],
+    return {"vrk": [str(build / "bin" / "vrk")],
             "bare": [str(build / "bench" / "vrk_bare_window")],
             "text": [str(build / "bench" / "vrk_bare_window"), "--text"]}
 
@@ -211,6 +211,125 @@ def wire_bytes(port, path, accept_encoding=None, agent=AGENT):
     return len(answer), coding.group(1) if coding else None
 
 
+def wait_for_compressed_forms(port, deadline_s=60):
+    """The server answers before its compressed forms exist; the figures compare it with
+    them made, as it serves all day."""
+    path = SEASON_PATH + "?l=1&ui=0"
+    until = time.monotonic() + deadline_s
+    while wire_bytes(port, path, "gzip")[1] != "gzip":
+        if time.monotonic() > until:
+            sys.exit(f"no gzip season answer within {deadline_s} s")
+        time.sleep(0.02)
+
+
+def first_answer_ms(command, port, path, agent=AGENT):
+    """Milliseconds from starting a server to its first 200 answer to path (the process is
+    stopped again)."""
+    request = (b"GET " + path.encode() + b" HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: " +
+               agent + b"\r\nConnection: close\r\n\r\n")
+    start = time.perf_counter()
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        while True:
+            if process.poll() is not None:
+                sys.exit(f"{command[0]} ended before answering")
+            try:
+                with socket.create_connection(("127.0.0.1", port), timeout=5) as connection:
+                    connection.sendall(request)
+                    if connection.recv(12).startswith(b"HTTP/1.1 200"):
+                        return (time.perf_counter() - start) * 1e3
+            except OSError:
+                pass
+            if time.perf_counter() - start > 60:
+                sys.exit(f"{command[0]} did not answer within 60 s")
+            time.sleep(0.0005)
+    finally:
+        stop(process)
+
+
+def nginx_start_command(root, port):
+    """nginx serving the shipped season files at the season path, its configuration."""
+    (root / "logs").mkdir(parents=True, exist_ok=True)
+    user = f"user {pwd.getpwuid(os.geteuid()).pw_name};" if os.geteuid() == 0 else ""
+    (root / "nginx.conf").write_text(f"""
+{user}
+worker_processes auto;
+daemon off;
+pid {root}/nginx.pid;
+error_log {root}/logs/error.log;
+events {{ worker_connections 1024; }}
+http {{
+    access_log off;
+    server {{
+        listen 127.0.0.1:{port};
+        location = {SEASON_PATH} {{
+            default_type "text/plain; charset=windows-1252";
+            root {DATA};
+            try_files /liga$arg_l.txt =404;
+        }}
+    }}
+}}
+""")
+    return ["nginx", "-p", str(root), "-c", str(root / "nginx.conf"), "-e",
+            str(root / "logs" / "error.log")]
+
+
+def server_benchmarks(build):
+    out = subprocess.run(
+        [str(build / "bench" / "vrk_server_bench"), "--benchmark_format=json",
+         "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true"],
+        check=True, capture_output=True, text=True).stdout
+    result = {}
+    for entry in json.loads(out)["benchmarks"]:
+        if entry.get("error_occurred"):
+            sys.exit(f"{entry['name']}: {entry.get('error_message')}")
+        if entry.get("aggregate_name") == "median":
+            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[entry["time_unit"]]
+            result[entry["run_name"]] = (entry["real_time"] * scale, entry)
+    return result
+
+
+def server_start_figures(build, runs, add, notes):
+    """Start to first answer beside nginx on the same files, alternating; a reload after one
+    typed result against a reload of every league; the compressed forms; the gzip coders."""
+    path = SEASON_PATH + "?l=1&ui=0"
+    ours, nginx = [], []
+    root = Path(tempfile.mkdtemp(prefix="vrk-bench-start-"))
+    try:
+        for _ in range(runs):
+            port = free_port()
+            ours.append(first_answer_ms([str(build / "bin" / "vrk-dataserver"), "--data",
+                                         str(DATA), "--listen", f"127.0.0.1:{port}"], port, path))
+            port = free_port()
+            nginx.append(first_answer_ms(nginx_start_command(root, port), port, path))
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    ours_ms, nginx_ms = statistics.median(ours), statistics.median(nginx)
+    add(f"Data server, start to first answer (process, median of {runs})", f"{ours_ms:.1f} ms",
+        f"{nginx_ms:.1f} ms nginx", ours_ms / nginx_ms, "<= 2 x and < 30 ms",
+        ours_ms <= 2 * nginx_ms and ours_ms < 30)
+
+    bench = server_benchmarks(build)
+    one, every = bench["BM_Reload/1"][0], bench["BM_Reload/0"][0]
+    add("Data server, reload after one typed result (with its forms)", f"{one:.1f} ms",
+        f"{every:.1f} ms every league new", one / every, "<= 0.2 x", one <= every / 5)
+    forms = bench["BM_AllCompressedForms"][0]
+    add("Data server, every compressed form made (background, one thread)", f"{forms:.0f} ms",
+        f"{ours_ms:.1f} ms to first answer", forms / ours_ms, "information", None,
+        decides=False)
+    zlib = bench["BM_GzipCoder/0"]
+    for level in (6, 9, 12):
+        coder = bench[f"BM_GzipCoder/{level}"]
+        add(f"gzip of every body: libdeflate {level} against zlib 9",
+            f"{coder[0]:.0f} ms, {coder[1]['gzip_bytes'] / 1e3:.1f} kB",
+            f"{zlib[0]:.0f} ms, {zlib[1]['gzip_bytes'] / 1e3:.1f} kB",
+            coder[1]["gzip_bytes"] / zlib[1]["gzip_bytes"], "information (size ratio)", None,
+            decides=False)
+    notes.append(f"Data server start, each run (ms): ours {[round(t, 1) for t in ours]}, "
+                 f"nginx {[round(t, 1) for t in nginx]}; in-process start to first answer "
+                 f"{bench['BM_StartToFirstAnswer'][0]:.2f} ms")
+
+
 def stop(process):
     process.terminate()
     try:
@@ -230,6 +349,7 @@ class ListeningServer:
 
     def start(self):
         self.process, port = start_listening(self.command)
+        wait_for_compressed_forms(port)
         return port
 
     def pids(self):
@@ -379,7 +499,7 @@ def data_server_figures(build, seconds, engines, rounds):
     """wrk, trickle and idle figures of nginx and each engine, case by case, each engine
     started afresh for each case."""
     path = SEASON_PATH + "?l=1&ui=0"
-    dataserver = [str(build / "server" / "vrk-dataserver"), "--data", str(DATA), "--listen",
+    dataserver = [str(build / "bin" / "vrk-dataserver"), "--data", str(DATA), "--listen",
                   "127.0.0.1:0"]
     setup, port = start_listening(dataserver)
     answers = {}
@@ -495,7 +615,7 @@ def coding_figures(build, seconds, rounds, add, notes):
     season answer beside nginx serving the same bytes: pre-compressed (gzip_static),
     compressing itself (gzip on), and with its access log on."""
     dataserver = ListeningServer("vrk-dataserver", [
-        str(build / "server" / "vrk-dataserver"), "--data", str(DATA), "--listen",
+        str(build / "bin" / "vrk-dataserver"), "--data", str(DATA), "--listen",
         "127.0.0.1:0"])
     port = dataserver.start()
     answers = {}
@@ -673,6 +793,7 @@ def main():
                                  lambda *row: add(*row, decides=label == "vrk-dataserver"))
         notes += data_server_notes(results)
     if not args.desktop_only:
+        server_start_figures(build, args.runs, add, notes)
         coding_figures(build, args.wrk_seconds, args.rounds, add, notes)
 
     header = ("figure", "ours", "anchor", "ratio", "budget", "verdict")

@@ -30,6 +30,8 @@ VRK_BUILD_PACKAGES=(
     libboost-dev
     # The data server's compressed answers: gzip and Brotli.
     zlib1g-dev libbrotli-dev
+    # The gzip coder beside zlib, compared in the server bench.
+    libdeflate-dev
     # The tests' HTTP client.
     libcpp-httplib-dev
     libevent-dev

@@ -277,6 +277,8 @@ int main(int argc, char** argv) {
             return ExitFailure;
         }
     }
+    // The prototype has no background pass: its forms are made before it listens.
+    vrk::MakeCompressedForms(*engine.store.Current(), [] { return false; });
     std::cout << "listening on "
               << vrk::ListenUrl(options.Host, PortOf(evconnlistener_get_fd(listener))) << std::endl;
 
