@@ -443,6 +443,18 @@ Answers LoadAnswers(const DataFileBytes& files, const std::filesystem::path& web
     if (!anyDataFile) {
         return answers;
     }
+    // The pages' style sheet is the server's own, whatever the web folder holds.
+    const std::string styleName(StyleSheetPath);
+    const auto earlierStyle =
+        previous != nullptr ? previous->Pictures.find(styleName) : answers.Pictures.end();
+    if (previous != nullptr && earlierStyle != previous->Pictures.end() &&
+        earlierStyle->second.Body == PageStyleSheet()) {
+        answers.Pictures.insert_or_assign(styleName, earlierStyle->second);
+    } else {
+        answers.Pictures.insert_or_assign(
+            styleName, MakeWebResource(std::string(PageStyleSheet()), "text/css; charset=utf-8",
+                                       std::nullopt, PictureCacheControl));
+    }
     PageTexts texts;
     const auto utf8 = [](const std::optional<std::string>& cp1252) -> std::optional<std::string> {
         if (!cp1252) {

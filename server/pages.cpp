@@ -5,6 +5,8 @@
 #include "core/season/cp1252.h"
 #include "core/support/product.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace vrk {
@@ -50,14 +52,30 @@ std::string AddressAttribute(std::string_view address) {
     return Escaped(uri);
 }
 
+// Eight hexadecimal digits of a hash of the style sheet.
+const std::string& StyleVersion() {
+    static const std::string version = [] {
+        std::uint32_t hash = 2166136261u;
+        for (const char c : Style) {
+            hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+        }
+        char text[9];
+        std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(hash));
+        return std::string(text);
+    }();
+    return version;
+}
+
 std::string PageStart(std::string_view title) {
     std::string page = "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                        "<title>";
     page += Escaped(title);
-    page += "</title>\n<style>";
-    page += Style;
-    page += "</style>\n</head>\n<body>\n<header><a href=\"./\"><img src=\"i/";
+    page += "</title>\n<link rel=\"stylesheet\" href=\"";
+    page += StyleSheetPath;
+    page += "?v=";
+    page += StyleVersion();
+    page += "\">\n</head>\n<body>\n<header><a href=\"./\"><img src=\"i/";
     page += LogoImageName;
     page += "\" alt=\"VRK 19/20\"></a>\n<nav><a href=\"./\">Startseite</a> <a href=\"?s=";
     page += DownloadPageName;

@@ -36,7 +36,10 @@ inline constexpr std::string_view FanClubPageName = "fanclub";
 inline constexpr std::string_view LogoPicture = "i/vrk1920.png";
 inline constexpr std::string_view PackageFolder = "dl/";
 
-// The pages' one style sheet, inside their <style> element.
+// The pages' one style sheet, served as a file of the web host (so the pages' policy
+// allows styles from the host only); the pages name it with a version that changes with
+// its bytes, so browsers keep it a day and still see a new one at once.
+inline constexpr std::string_view StyleSheetPath = "vrk1920.css";
 std::string_view PageStyleSheet();
 
 std::string HomepageHtml(const PageTexts& texts);

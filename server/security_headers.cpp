@@ -1,8 +1,5 @@
 #include "security_headers.h"
 
-#include "pages.h"
-#include "sha256.h"
-
 namespace vrk {
 namespace {
 
@@ -27,13 +24,9 @@ std::string Origin(std::string_view address) {
 } // namespace
 
 const std::string& PagePolicyHeaders() {
-    static const std::string headers = [] {
-        const auto digest = Sha256(PageStyleSheet());
-        const std::string hash =
-            Base64(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
-        return "Content-Security-Policy: default-src 'none'; img-src 'self'; style-src 'sha256-" +
-               hash + "'; base-uri 'none'; form-action 'none'; frame-ancestors 'self'\r\n";
-    }();
+    static const std::string headers =
+        "Content-Security-Policy: default-src 'none'; img-src 'self'; style-src 'self'; "
+        "base-uri 'none'; form-action 'none'; frame-ancestors 'self'\r\n";
     return headers;
 }
 

@@ -12,7 +12,7 @@ namespace vrk {
 inline constexpr std::string_view CommonSecurityHeaders =
     "X-Content-Type-Options: nosniff\r\nReferrer-Policy: no-referrer\r\n";
 
-// The pages: their pictures, their one style sheet (by its hash), no script, framed only
+// The pages: their pictures and style sheet from the site itself, no script, framed only
 // by the site itself.
 const std::string& PagePolicyHeaders();
 

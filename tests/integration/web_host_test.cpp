@@ -149,6 +149,7 @@ TEST_F(WebHostOnServer, PagesAndTheProgramsAddressesAnswer) {
             const Fetched answer = Fetch(manager, url.resolved(QUrl(target)));
             EXPECT_EQ(answer.Status, 200) << target.toStdString();
             EXPECT_TRUE(answer.ContentType.startsWith(QLatin1String("text/html")) ||
+                        answer.ContentType.startsWith(QLatin1String("text/css")) ||
                         answer.ContentType.startsWith(QLatin1String("image/")))
                 << target.toStdString();
         }

@@ -5,10 +5,10 @@
 #include "answers.h"
 #include "content_coding.h"
 #include "core/season/catalogue.h"
+#include "pages.h"
 #include "security_headers.h"
 #include "server/decoded_reply.h"
 #include "server/server_test_support.h"
-#include "sha256.h"
 #include "support/test_support.h"
 #include "web_resources.h"
 
@@ -98,23 +98,6 @@ TEST(ContentCodingCompression, RoundTripsAndOnlyWhenSmaller) {
         EXPECT_FALSE(GzipSmaller(incompressible));
         EXPECT_FALSE(BrotliSmaller(incompressible));
     }
-}
-
-TEST(Sha256, KnownDigestsInBase64) {
-    const auto base64Digest = [](std::string_view bytes) {
-        const auto digest = Sha256(bytes);
-        return Base64(std::string_view(reinterpret_cast<const char*>(digest.data()), 32));
-    };
-    EXPECT_EQ(base64Digest(""), "47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=");
-    EXPECT_EQ(base64Digest("abc"), "ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0=");
-    // 56 bytes: the length needs a second padding block.
-    EXPECT_EQ(base64Digest("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
-              "JI1qYdIGOLjlwCaTDD5gOaM85Flk/yFn9uzt1BnbBsE=");
-    EXPECT_EQ(base64Digest(std::string(1000000, 'a')),
-              "zcduXJkU+5KBocfihNc+Z/GAmkiklyAOBG05zMcRLNA=");
-    EXPECT_EQ(Base64("f"), "Zg==");
-    EXPECT_EQ(Base64("fo"), "Zm8=");
-    EXPECT_EQ(Base64("foo"), "Zm9v");
 }
 
 class CompressedAnswers : public ::testing::Test {
@@ -248,15 +231,23 @@ TEST_F(CompressedAnswers, SecurityPoliciesAllowWhatThePagesUseAndNoScript) {
         EXPECT_NE(policy.find("default-src 'none'"), std::string::npos) << policy;
         EXPECT_NE(policy.find("frame-ancestors 'self'"), std::string::npos) << policy;
         EXPECT_EQ(policy.find("unsafe"), std::string::npos) << policy;
-        // The one style element is allowed by its hash; nothing else is inline.
-        const std::size_t open = page.Body.find("<style>");
-        const std::size_t close = page.Body.find("</style>");
-        ASSERT_TRUE(open != std::string_view::npos && close != std::string_view::npos);
-        const auto digest = Sha256(page.Body.substr(open + 7, close - open - 7));
-        const std::string hash =
-            Base64(std::string_view(reinterpret_cast<const char*>(digest.data()), 32));
-        EXPECT_NE(policy.find("style-src 'sha256-" + hash + "'"), std::string::npos) << policy;
-        EXPECT_EQ(page.Body.find("<style>", close), std::string_view::npos);
+        // Styles come only from the host's own style sheet, which the page links with its
+        // version; nothing is inline.
+        EXPECT_NE(policy.find("style-src 'self';"), std::string::npos) << policy;
+        EXPECT_EQ(page.Body.find("<style"), std::string_view::npos);
+        const std::string link =
+            "<link rel=\"stylesheet\" href=\"" + std::string(StyleSheetPath) + "?v=";
+        const std::size_t linked = page.Body.find(link);
+        ASSERT_NE(linked, std::string_view::npos);
+        const std::string_view href = page.Body.substr(
+            linked + link.size() - std::string_view("?v=").size() - StyleSheetPath.size());
+        const Reply sheet =
+            Ask("/" + std::string(href.substr(0, href.find('"'))), {.AcceptEncoding = "br"});
+        EXPECT_EQ(sheet.Status, 200);
+        EXPECT_EQ(sheet.ContentType, "text/css; charset=utf-8");
+        EXPECT_EQ(Decoded(sheet), PageStyleSheet());
+        EXPECT_NE(HeaderValue(sheet.ExtraHeaders, "Cache-Control").find("max-age="),
+                  std::string::npos);
         for (const std::string_view inline_ : {" style=", "<script", " onclick=", "javascript:"}) {
             EXPECT_EQ(page.Body.find(inline_), std::string_view::npos) << inline_;
         }
