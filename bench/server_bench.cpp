@@ -2,11 +2,11 @@
 // answer, a reload after one typed result against one of every league, the background
 // pass that makes every compressed form, and the gzip coder beside libdeflate's.
 
-#include "answer_store.h"
-#include "answers.h"
-#include "content_coding.h"
+#include "answers/answer_store.h"
+#include "answers/answers.h"
+#include "answers/content_coding.h"
+#include "answers/web_resources.h"
 #include "server/server_test_support.h"
-#include "web_resources.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 // any size, then the target split and decoded and the answer chosen. Never a crash, never
 // a field kept beyond the limits.
 
-#include "server/answers.h"
-#include "server/request_parser.h"
-#include "server/request_target.h"
+#include "server/answers/answers.h"
+#include "server/http/request_parser.h"
+#include "server/http/request_target.h"
 
 #include <boost/asio/buffer.hpp>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // what it holds.
 
 #include "fuzz_input.h"
-#include "server/answers.h"
+#include "server/answers/answers.h"
 
 #include <cstdlib>
 

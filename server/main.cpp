@@ -3,15 +3,15 @@
 // service manager with sockets of its own (socket activation), it serves on those instead.
 // vrk-dataserver --check DIR checks a data folder and ends.
 
-#include "checked_folder.h"
-#include "data_server.h"
-#include "idle_exit.h"
-#include "log_buffer.h"
+#include "data/checked_folder.h"
+#include "engine/data_server.h"
+#include "engine/idle_exit.h"
+#include "engine/platform.h"
+#include "engine/socket_activation.h"
+#include "engine/stop_signals.h"
+#include "log/log_buffer.h"
+#include "log/request_log.h"
 #include "options.h"
-#include "platform.h"
-#include "request_log.h"
-#include "socket_activation.h"
-#include "stop_signals.h"
 
 #include <atomic>
 #include <chrono>

@@ -2,8 +2,8 @@
 // league, matchday and team names, one on the command line or several from a text.
 
 #include "core/season/season_check.h"
+#include "data/season_edit.h"
 #include "options.h"
-#include "season_edit.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -11,10 +11,10 @@
 // connections in all (2.2: evhttp_set_max_connections), a cap on the header count
 // apart from the size, and finishing answers in flight on SIGTERM (the loop just ends).
 
-#include "answer_store.h"
-#include "answers.h"
+#include "answers/answer_store.h"
+#include "answers/answers.h"
+#include "log/request_log.h"
 #include "options.h"
-#include "request_log.h"
 
 #include <csignal>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Reading a data folder and noticing its changes.
 
-#include "answer_store.h"
-#include "answers.h"
+#include "answers/answer_store.h"
+#include "answers/answers.h"
 #include "core/net/protocol.h"
 #include "core/season/text_coding.h"
 #include "server/server_test_support.h"

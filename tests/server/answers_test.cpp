@@ -1,7 +1,7 @@
 // The data server's request handling, without sockets: every path, the client check,
 // the data version and the error answers, on the shipped data folder.
 
-#include "answers.h"
+#include "answers/answers.h"
 #include "core/net/protocol.h"
 #include "core/season/cp1252.h"
 #include "core/season/text_coding.h"

@@ -1,9 +1,9 @@
 // The checked data folder: a file that fails or goes keeps its last good version, its
 // problems are logged once, and the status names each file's state.
 
-#include "answer_store.h"
-#include "checked_folder.h"
-#include "folder_status.h"
+#include "answers/answer_store.h"
+#include "data/checked_folder.h"
+#include "data/folder_status.h"
 #include "server/server_test_support.h"
 
 #include <algorithm>

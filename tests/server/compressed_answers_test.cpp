@@ -2,15 +2,15 @@
 // the plain bytes, an ETag and a 304 of its own, and the pages' security policies matching
 // what the pages hold.
 
-#include "answers.h"
-#include "content_coding.h"
+#include "answers/answers.h"
+#include "answers/content_coding.h"
+#include "answers/pages.h"
+#include "answers/web_resources.h"
 #include "core/season/catalogue.h"
-#include "pages.h"
-#include "security_headers.h"
+#include "http/security_headers.h"
 #include "server/decoded_reply.h"
 #include "server/server_test_support.h"
 #include "support/test_support.h"
-#include "web_resources.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -2,7 +2,7 @@
 
 // The plain bytes of a compressed reply, for tests that compare what a client receives.
 
-#include "answers.h"
+#include "answers/answers.h"
 
 #include <brotli/decode.h>
 #include <gtest/gtest.h>

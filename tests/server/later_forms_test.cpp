@@ -2,15 +2,15 @@
 // that the forms change no byte a client receives, and that a reload takes over what a
 // change left as it was.
 
-#include "answer_store.h"
-#include "answers.h"
-#include "coded_forms.h"
+#include "answers/answer_store.h"
+#include "answers/answers.h"
+#include "answers/coded_forms.h"
+#include "answers/live_fragments.h"
+#include "answers/web_resources.h"
 #include "core/net/protocol.h"
 #include "core/season/catalogue.h"
-#include "live_fragments.h"
 #include "server/decoded_reply.h"
 #include "server/server_test_support.h"
-#include "web_resources.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -2,7 +2,8 @@
 // the current matchday as the export window preselects it, the page form around the
 // fragment, bad parameters, validators and the bounded cache of favourite variants.
 
-#include "answers.h"
+#include "answers/answers.h"
+#include "answers/live_fragments.h"
 #include "core/output/html_export.h"
 #include "core/season/catalogue.h"
 #include "core/season/cp1252.h"
@@ -10,7 +11,6 @@
 #include "core/season/season_text.h"
 #include "core/season/standings_table.h"
 #include "core/support/progress.h"
-#include "live_fragments.h"
 #include "server/server_test_support.h"
 #include "server/tidy.h"
 #include "support/test_support.h"

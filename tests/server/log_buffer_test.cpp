@@ -1,7 +1,7 @@
 // The buffered log: lines wait for the batch size or the interval and go out whole and in
 // order, from many threads at once, and nothing is lost at the end.
 
-#include "log_buffer.h"
+#include "log/log_buffer.h"
 #include "support/waits.h"
 
 #include <cstdio>

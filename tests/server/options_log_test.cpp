@@ -2,8 +2,8 @@
 
 #include "core/net/protocol.h"
 #include "core/season/text_coding.h"
+#include "log/request_log.h"
 #include "options.h"
-#include "request_log.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,8 +1,8 @@
 // Request targets as the engine hands them to the answers, and the sockets a service
 // manager announces.
 
-#include "request_target.h"
-#include "socket_activation.h"
+#include "engine/socket_activation.h"
+#include "http/request_target.h"
 
 #include <gtest/gtest.h>
 

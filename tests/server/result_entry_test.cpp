@@ -1,8 +1,8 @@
 // Results as operators write them: names to catalogue positions, texts of several
 // results, and the change of a season file's goal fields alone.
 
-#include "result_entry.h"
-#include "season_edit.h"
+#include "data/result_entry.h"
+#include "data/season_edit.h"
 #include "server/server_test_support.h"
 
 #include <gtest/gtest.h>

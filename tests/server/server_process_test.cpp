@@ -2,7 +2,7 @@
 // while it runs, 100 concurrent keep-alive clients, malformed requests, clean ends, and
 // the plain TCP answer to many clients and to garbage.
 
-#include "answers.h"
+#include "answers/answers.h"
 #include "core/net/protocol.h"
 #include "core/net/socket_download.h"
 #include "core/season/cp1252.h"

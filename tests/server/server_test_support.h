@@ -3,7 +3,7 @@
 // Helpers of the data server tests: temporary data folders and requests as the program
 // builds them.
 
-#include "answers.h"
+#include "answers/answers.h"
 #include "core/net/protocol.h"
 #include "core/season/text_coding.h"
 

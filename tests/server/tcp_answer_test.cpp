@@ -1,10 +1,10 @@
 // The plain TCP answer without sockets: which request byte gets which text, and the
 // --tcp option.
 
+#include "engine/tcp_server.h"
 #include "options.h"
 #include "server/server_test_support.h"
 #include "support/test_support.h"
-#include "tcp_server.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -2,12 +2,12 @@
 // data folder (valid HTML5 by tidy, every inserted text escaped), the files of the web
 // folder, and the validators, cache lifetimes and 304 answers.
 
-#include "answers.h"
+#include "answers/answers.h"
+#include "answers/pages.h"
+#include "answers/web_resources.h"
 #include "core/support/product.h"
-#include "pages.h"
 #include "server/server_test_support.h"
 #include "server/tidy.h"
-#include "web_resources.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
