@@ -421,22 +421,22 @@ TEST_F(StatisticsChartTest, ShippedSeasonOverTheLineCoversEveryMatchdayWithoutBo
     }
 }
 
-// The boxes over given rows share the described boxes' drawing: the described columns
-// given back draw the very same picture, and other rows land in their own cells.
-TEST_F(StatisticsChartTest, GivenRowsDrawTheirBoxesTheDescribedWay) {
+// The boxes over given rows share the points-only boxes' drawing: the points-only
+// columns given back draw the very same picture, and other rows land in their own cells.
+TEST_F(StatisticsChartTest, GivenRowsDrawTheirBoxesLikeThePointsOnlyOnes) {
     const eLiga liga = 2;
     Shipped(liga);
     const Date midSeason = MakeDate(2019, 12, 1);
     BuildHistory(midSeason);
     const int team = 4;
-    const DrawnChart described = Draw(liga, team, *matches, *history, midSeason);
+    const DrawnChart pointsOnly = Draw(liga, team, *matches, *history, midSeason);
     const std::vector<PlacementRange> columns =
         PossiblePlacementColumns(liga, team, *matches, midSeason);
-    ASSERT_EQ(columns.size(), static_cast<std::size_t>(DayCount(liga) - described.Current));
+    ASSERT_EQ(columns.size(), static_cast<std::size_t>(DayCount(liga) - pointsOnly.Current));
     EXPECT_EQ(
         DrawStatisticsChart(liga, team, *matches, *history, midSeason, EightyPerDigit, columns)
             .Primitives,
-        described.Chart.Primitives);
+        pointsOnly.Chart.Primitives);
 
     const struct {
         const char* Case;
@@ -452,7 +452,7 @@ TEST_F(StatisticsChartTest, GivenRowsDrawTheirBoxesTheDescribedWay) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
-        StatisticsChart chart = described.Chart;
+        StatisticsChart chart = pointsOnly.Chart;
         const std::size_t boxStart = chart.Primitives.size();
         DrawPlacementBoxes(chart, liga, c.FirstDay, c.Columns);
         std::set<Cell> cells;

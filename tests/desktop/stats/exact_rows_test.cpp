@@ -122,7 +122,7 @@ protected:
         return *window;
     }
 
-    std::vector<PlacementRange> Described(eLiga liga, int position) const {
+    std::vector<PlacementRange> PointsOnly(eLiga liga, int position) const {
         return PossiblePlacementColumns(liga, position, state->Matches, clock.Today());
     }
     std::vector<ExactPlacementRange> Exact(eLiga liga, int position) const {
@@ -154,31 +154,31 @@ TEST_F(ExactRowsTest, OffByDefaultTickedTheExactRowsAfterANote) {
     for (const SeasonCut& cut : {Jena, Bielefeld}) {
         SCOPED_TRACE(cut.Team);
         frmStats& w = OpenAfter(cut);
-        const BoxRows described = Expected(FirstDay(cut.Liga), Described(cut.Liga, team));
+        const BoxRows pointsOnly = Expected(FirstDay(cut.Liga), PointsOnly(cut.Liga, team));
         ASSERT_FALSE(w.chkExact->isChecked());
         EXPECT_TRUE(w.chkExact->isEnabled());
         EXPECT_FALSE(Computing());
-        EXPECT_EQ(RowsOfBoxes(w.Chart()), described);
+        EXPECT_EQ(RowsOfBoxes(w.Chart()), pointsOnly);
         EXPECT_EQ(w.Picture1->Primitives(), w.Chart().Primitives);
 
         w.chkExact->click();
         EXPECT_EQ(Stored(), "1");
         EXPECT_TRUE(Computing());
         EXPECT_EQ(w.lblComputing->text(), QStringLiteral("Berechnung läuft …"));
-        EXPECT_EQ(RowsOfBoxes(w.Chart()), described) << "the points-only boxes stay meanwhile";
+        EXPECT_EQ(RowsOfBoxes(w.Chart()), pointsOnly) << "the points-only boxes stay meanwhile";
 
         ASSERT_TRUE(WaitForRows());
         const std::vector<ExactPlacementRange> exact = Exact(cut.Liga, team);
         const BoxRows exactRows = Expected(FirstDay(cut.Liga), Rows(exact));
         EXPECT_EQ(RowsOfBoxes(w.Chart()), exactRows);
         EXPECT_EQ(w.Picture1->Primitives(), w.Chart().Primitives);
-        EXPECT_NE(exactRows, described);
+        EXPECT_NE(exactRows, pointsOnly);
 
         // Unticked: the points-only picture at once; ticked again: the rows are known.
         w.chkExact->click();
         EXPECT_EQ(Stored(), "0");
         EXPECT_FALSE(Computing());
-        EXPECT_EQ(RowsOfBoxes(w.Chart()), described);
+        EXPECT_EQ(RowsOfBoxes(w.Chart()), pointsOnly);
         w.chkExact->click();
         EXPECT_FALSE(Computing());
         EXPECT_EQ(RowsOfBoxes(w.Chart()), exactRows);
@@ -221,7 +221,7 @@ TEST_F(ExactRowsTest, TheChoiceIsRememberedForTheNextWindow) {
         // Ticked, the computation starts with the first chart.
         EXPECT_EQ(Computing(), c.Ticked);
         ASSERT_TRUE(WaitForRows());
-        const auto rows = c.Ticked ? Rows(Exact(Jena.Liga, team)) : Described(Jena.Liga, team);
+        const auto rows = c.Ticked ? Rows(Exact(Jena.Liga, team)) : PointsOnly(Jena.Liga, team);
         EXPECT_EQ(RowsOfBoxes(w.Chart()), Expected(FirstDay(Jena.Liga), rows));
         EXPECT_EQ(Stored(), c.StoredBefore) << "opening stores nothing";
         EXPECT_EQ(settings.WriteCount(), writes + 2) << "the favourite set up, then chosen";
@@ -238,7 +238,7 @@ TEST_F(ExactRowsTest, AnotherChoiceWhileComputingCancelsIt) {
     ASSERT_GE(other, 0);
     w.cmbTeam->setCurrentIndex(other);
     EXPECT_TRUE(Computing());
-    EXPECT_EQ(RowsOfBoxes(w.Chart()), Expected(FirstDay(Jena.Liga), Described(Jena.Liga, other)));
+    EXPECT_EQ(RowsOfBoxes(w.Chart()), Expected(FirstDay(Jena.Liga), PointsOnly(Jena.Liga, other)));
     ASSERT_TRUE(WaitForRows());
     ASSERT_TRUE(WaitForWorkers());
     const BoxRows otherRows = Expected(FirstDay(Jena.Liga), Rows(Exact(Jena.Liga, other)));
@@ -263,7 +263,7 @@ TEST_F(ExactRowsTest, AnotherChoiceWhileComputingCancelsIt) {
     EXPECT_FALSE(Computing());
     ASSERT_TRUE(WaitForWorkers());
     EXPECT_FALSE(Computing());
-    EXPECT_EQ(RowsOfBoxes(w.Chart()), Expected(FirstDay(Jena.Liga), Described(Jena.Liga, team)));
+    EXPECT_EQ(RowsOfBoxes(w.Chart()), Expected(FirstDay(Jena.Liga), PointsOnly(Jena.Liga, team)));
     // Cancelled rows were not kept as if they were the team's.
     w.chkExact->click();
     EXPECT_TRUE(Computing());
