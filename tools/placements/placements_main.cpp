@@ -51,10 +51,10 @@ int main(int argc, char** argv) {
         return UsageError("Spieltag 0.." + std::to_string(days) + " / matchday 0.." +
                           std::to_string(days) + ": --after " + std::to_string(options.After));
     }
-    const int by = options.By == 0 ? days : options.By;
+    const int by = options.By.value_or(days);
     if (by < 1 || by > days) {
         return UsageError("Spieltag 1.." + std::to_string(days) + " / matchday 1.." +
-                          std::to_string(days) + ": --by " + std::to_string(options.By));
+                          std::to_string(days) + ": --by " + std::to_string(by));
     }
 
     std::ifstream file(options.SeasonFile, std::ios::binary);

@@ -43,10 +43,13 @@ PlacementsParse ParsePlacementsOptions(const std::vector<std::string>& arguments
                 return "Keine Zahl / not a number: " + argument + " " + arguments[i];
             }
             seen = true;
-            int& target = argument == "--league"  ? options.League
-                          : argument == "--after" ? options.After
-                                                  : options.By;
-            target = *number;
+            if (argument == "--league") {
+                options.League = *number;
+            } else if (argument == "--after") {
+                options.After = *number;
+            } else {
+                options.By = *number;
+            }
             continue;
         }
         if (argument.size() > 1 && argument[0] == '-') {

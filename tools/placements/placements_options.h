@@ -2,6 +2,7 @@
 
 // The command line of vrk-placements: --league L --after C [--by D] SEASONFILE.
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -9,9 +10,9 @@
 namespace vrk {
 
 struct PlacementsOptions {
-    int League = 0; // 1..8, as in the season files' names
-    int After = 0;  // results of matchdays 1..After count
-    int By = 0;     // the matchday the places are for; 0: the league's last
+    int League = 0;        // 1..8, as in the season files' names
+    int After = 0;         // results of matchdays 1..After count
+    std::optional<int> By; // the matchday the places are for; nothing: the league's last
     std::string SeasonFile;
     bool Help = false;
 };
