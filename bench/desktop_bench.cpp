@@ -21,13 +21,17 @@
 #include "desktop/support/common_dialog.h"
 #include "desktop/support/qt_settings_store.h"
 #include "integration/processes.h"
+#include "support/season_cut.h"
 #include "support/test_support.h"
 #include "support/window_stand_ins.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -228,6 +232,105 @@ void BM_OpenStatisticsWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenStatisticsWindow)->Unit(benchmark::kMillisecond);
+
+// The statistics window on the 3. Liga after its 28th matchday, its first team chosen;
+// with "rechnerisch exakt" stored as ticked, that team's exact rows on screen.
+struct ExactStatistics {
+    explicit ExactStatistics(bool ticked = true) {
+        NullProgress progress;
+        for (eLiga liga = 0; liga < LeagueCapacity; ++liga) {
+            ParseSeasonText(program->Standings, program->Matches, test::ShippedSeasonText(liga + 1),
+                            progress, liga);
+        }
+        clock.Set(test::CutAfterMatchday(program->Matches, 2, 28).value_or(clock.Today()));
+        program->CurrentLeague = 2;
+        settings.WriteSetting(SectionHTML, "exakt", ticked ? "1" : "0");
+        window = std::make_unique<frmStats>(nullptr, *program, settings, clock);
+        window->show();
+        window->Timer1_Timer();
+        QApplication::processEvents();
+        Settle();
+    }
+    ~ExactStatistics() {
+        window.reset();
+        Settle();
+    }
+    // Until no computation runs and what the last one sent has arrived; false when the
+    // window still shows its note.
+    bool Settle() const {
+        QThreadPool::globalInstance()->waitForDone();
+        QApplication::processEvents();
+        return !window || window->lblComputing->isHidden();
+    }
+
+    MemorySettingsStore settings;
+    test::FixedClock clock{AfterTheSeason};
+    std::unique_ptr<ProgramState> program = std::make_unique<ProgramState>();
+    std::unique_ptr<frmStats> window;
+};
+
+// The exact rows stay off the user-interface thread: each of these runs from the key
+// press (or the result's arrival) to the painted window inside one 60 Hz frame. A fresh
+// window each time, so no rows are known yet.
+
+// Another team chosen with the arrow key: the points-only chart painted, the exact
+// computation started.
+void BM_StatisticsTeamWhileExact(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto shown = std::make_unique<ExactStatistics>();
+        shown->window->cmbTeam->setFocus();
+        state.ResumeTiming();
+        StartedWindow::Press(shown->window->cmbTeam, Qt::Key_Down);
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (shown->window->lblComputing->isHidden()) {
+            state.SkipWithError("no computation started");
+        }
+        shown.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StatisticsTeamWhileExact)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The box ticked with the space bar: the note shown, the window's copy of the season
+// made, the computation started.
+void BM_StatisticsTickExact(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto shown = std::make_unique<ExactStatistics>(false);
+        state.ResumeTiming();
+        StartedWindow::Press(shown->window->chkExact, Qt::Key_Space);
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (!shown->window->chkExact->isChecked() || shown->window->lblComputing->isHidden()) {
+            state.SkipWithError("the box did not start a computation");
+        }
+        shown.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StatisticsTickExact)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The computed rows arriving: the exact chart drawn and painted, the note hidden.
+void BM_StatisticsExactArrives(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto shown = std::make_unique<ExactStatistics>();
+        shown->window->cmbTeam->setCurrentIndex(1);
+        QThreadPool::globalInstance()->waitForDone();
+        state.ResumeTiming();
+        QApplication::processEvents(); // the result, then the paint it asks for
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (!shown->window->lblComputing->isHidden()) {
+            state.SkipWithError("the rows did not arrive");
+        }
+        shown.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StatisticsExactArrives)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // All eight leagues downloaded from vrk-dataserver on loopback, parsed and stored into
 // an empty store, as on the first start: every league is new and written.

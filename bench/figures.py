@@ -732,7 +732,13 @@ def desktop_figures(build, runs, callgrind, add, notes):
     for name, figure in [("BM_SwitchLeague", "Switching the league (key to paint)"),
                          ("BM_SwitchMatchday", "Switching the matchday (key to paint)"),
                          ("BM_PanelTick", "One tick of the matchday panel (tick to paint)"),
-                         ("BM_FirstPanelTick", "First panel tick, match lines made (Esc to paint)")]:
+                         ("BM_FirstPanelTick", "First panel tick, match lines made (Esc to paint)"),
+                         ("BM_StatisticsTeamWhileExact",
+                          "Statistics, exact rows on: another team (key to paint)"),
+                         ("BM_StatisticsTickExact",
+                          "Statistics, exact rows ticked (key to paint)"),
+                         ("BM_StatisticsExactArrives",
+                          "Statistics, exact rows arriving (to paint)")]:
         value = next(v for k, v in bench.items() if k == name or k.startswith(name + "/"))
         add(figure, f"{value:.2f} ms", f"{frame:.0f} ms frame", value / frame,
             f"< {frame:.0f} ms", value < frame)

@@ -1,7 +1,8 @@
 # The Windows build's files: what "cmake --install" puts into the folder the installer
 # and the ZIP are made from:
 #
-#   vrk.exe, vrk-dataserver.exe        the programs
+#   vrk.exe, vrk-dataserver.exe,       the programs
+#   vrk-placements.exe
 #   qt.conf                            Qt's plugins and translations below this folder
 #   translations/qtbase_de.qm          Qt's own dialogs in German
 #   share/vrk1920/season-2019-20/      the season the data server publishes
@@ -16,6 +17,9 @@ set(VRK_WINDOWS_OUT "${PROJECT_BINARY_DIR}/windows")
 
 if(TARGET vrk)
   install(TARGETS vrk RUNTIME DESTINATION .)
+endif()
+if(TARGET vrk-placements)
+  install(TARGETS vrk-placements RUNTIME DESTINATION .)
 endif()
 if(TARGET vrk-dataserver)
   install(TARGETS vrk-dataserver RUNTIME DESTINATION .)

@@ -28,6 +28,8 @@ VRK_BUILD_PACKAGES=(
     qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     libboost-dev
+    # The placements a team can really still reach: GLPK's integer programming.
+    libglpk-dev
     # The data server's compressed answers: gzip and Brotli.
     zlib1g-dev libbrotli-dev
     # The gzip coder beside zlib, compared in the server bench.

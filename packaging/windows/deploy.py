@@ -23,8 +23,9 @@ PLUGINS = [
     "tls/qschannelbackend.dll",
 ]
 
-# The data server and what only it needs; everything else belongs to the program.
-SERVER_FILES = ["vrk-dataserver.exe", "share/"]
+# The data server, the command beside it and what only they need; everything else
+# belongs to the program.
+SERVER_FILES = ["vrk-dataserver.exe", "vrk-placements.exe", "share/"]
 
 
 def imports(binary: Path) -> list[str]:

@@ -5,6 +5,7 @@
 #include "core/season/standings_table.h"
 #include "core/support/numbers.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vrk {
@@ -143,11 +144,12 @@ void DrawRankLine(StatisticsChart& chart, eLiga liga, int team, const MatchStore
     }
 }
 
-void DrawPossiblePlacements(StatisticsChart& chart, eLiga liga, int team, const MatchStore& matches,
-                            Date today) {
+std::vector<PlacementRange> PossiblePlacementColumns(eLiga liga, int team,
+                                                     const MatchStore& matches, Date today) {
+    std::vector<PlacementRange> columns;
     const int teams = TeamCount(liga);
-    if (!IsTeamOf(liga, team) || chart.DayWidth <= 0 || chart.RowHeight <= 0) {
-        return;
+    if (!IsTeamOf(liga, team)) {
+        return columns;
     }
     std::int16_t current = CurrentDay(matches, liga, true, today);
     StandingsTable table;
@@ -158,14 +160,28 @@ void DrawPossiblePlacements(StatisticsChart& chart, eLiga liga, int team, const 
     }
     const std::span<const std::int16_t> leaguePoints(points.data(),
                                                      static_cast<std::size_t>(teams));
-
-    const double dayWidth = chart.DayWidth;
-    const double rowHeight = chart.RowHeight;
     for (int d = current; d < DayCount(liga); ++d) {
         // Three points for each matchday from the one after the current up to this one.
-        const int gain = 3 * (d - current) + 3;
-        const PlacementRange range = ReachablePlacements(leaguePoints, team, gain);
-        for (int r = range.Best; r <= range.Worst; ++r) {
+        columns.push_back(ReachablePlacements(leaguePoints, team, 3 * (d - current) + 3));
+    }
+    return columns;
+}
+
+void DrawPlacementBoxes(StatisticsChart& chart, eLiga liga, int firstDay,
+                        std::span<const PlacementRange> columns) {
+    if (chart.DayWidth <= 0 || chart.RowHeight <= 0 || firstDay < 0) {
+        return;
+    }
+    const double dayWidth = chart.DayWidth;
+    const double rowHeight = chart.RowHeight;
+    const int lastRow = TeamCount(liga) - 1;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int d = firstDay + static_cast<int>(i);
+        if (d >= DayCount(liga)) {
+            break;
+        }
+        const PlacementRange& range = columns[i];
+        for (int r = std::max(range.Best, 0); r <= std::min(range.Worst, lastRow); ++r) {
             const auto colour = ReadColourText(DarkenColourText(RowColourText(liga, r)));
             if (!colour) {
                 continue;
@@ -179,6 +195,15 @@ void DrawPossiblePlacements(StatisticsChart& chart, eLiga liga, int team, const 
     }
 }
 
+void DrawPossiblePlacements(StatisticsChart& chart, eLiga liga, int team, const MatchStore& matches,
+                            Date today) {
+    if (!IsTeamOf(liga, team) || chart.DayWidth <= 0 || chart.RowHeight <= 0) {
+        return;
+    }
+    DrawPlacementBoxes(chart, liga, CurrentDay(matches, liga, true, today),
+                       PossiblePlacementColumns(liga, team, matches, today));
+}
+
 StatisticsChart DrawStatisticsChart(eLiga liga, int team, const MatchStore& matches,
                                     const RankHistoryTable& history, Date today,
                                     const TextWidthFunction& textWidth) {
@@ -186,6 +211,19 @@ StatisticsChart DrawStatisticsChart(eLiga liga, int team, const MatchStore& matc
     DrawChartGrid(chart, liga, matches, today, textWidth);
     DrawRankLine(chart, liga, team, matches, history, today);
     DrawPossiblePlacements(chart, liga, team, matches, today);
+    return chart;
+}
+
+StatisticsChart DrawStatisticsChart(eLiga liga, int team, const MatchStore& matches,
+                                    const RankHistoryTable& history, Date today,
+                                    const TextWidthFunction& textWidth,
+                                    std::span<const PlacementRange> columns) {
+    StatisticsChart chart;
+    DrawChartGrid(chart, liga, matches, today, textWidth);
+    DrawRankLine(chart, liga, team, matches, history, today);
+    if (IsTeamOf(liga, team)) {
+        DrawPlacementBoxes(chart, liga, CurrentDay(matches, liga, true, today), columns);
+    }
     return chart;
 }
 

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vrk {
 
@@ -29,6 +30,13 @@ inline constexpr std::uint32_t GridGrey = 0xC8C8C8;
 inline constexpr std::uint32_t RankLineBlack = 0x000000;
 inline constexpr std::uint32_t SeparatorRed = 0x0000FF;
 inline constexpr int ChartFontPoints = 7;
+
+// 0-based table rows, Best <= Worst.
+struct PlacementRange {
+    int Best = 0;
+    int Worst = 0;
+    friend bool operator==(const PlacementRange&, const PlacementRange&) = default;
+};
 
 // Width in twips of a text printed at a font size; the desktop measures with the font
 // it paints with, so core needs no fonts.
@@ -61,17 +69,28 @@ void DrawRankLine(StatisticsChart& chart, eLiga liga, int team, const MatchStore
 void DrawPossiblePlacements(StatisticsChart& chart, eLiga liga, int team, const MatchStore& matches,
                             Date today);
 
+// The rows DrawPossiblePlacements boxes: one range per matchday index from the current
+// matchday on (the first for index CurrentDay), none for an unknown team.
+std::vector<PlacementRange> PossiblePlacementColumns(eLiga liga, int team,
+                                                     const MatchStore& matches, Date today);
+
+// A box over every row of each range, the first range in the column of matchday index
+// firstDay. Rows outside the league and columns past its last matchday are left out.
+// Needs the grid drawn first.
+void DrawPlacementBoxes(StatisticsChart& chart, eLiga liga, int firstDay,
+                        std::span<const PlacementRange> columns);
+
 // The three steps in order.
 StatisticsChart DrawStatisticsChart(eLiga liga, int team, const MatchStore& matches,
                                     const RankHistoryTable& history, Date today,
                                     const TextWidthFunction& textWidth);
 
-// 0-based table rows, Best <= Worst.
-struct PlacementRange {
-    int Best = 0;
-    int Worst = 0;
-    friend bool operator==(const PlacementRange&, const PlacementRange&) = default;
-};
+// The same with the boxes over the given rows from the current matchday on, in place of
+// those the points alone allow.
+StatisticsChart DrawStatisticsChart(eLiga liga, int team, const MatchStore& matches,
+                                    const RankHistoryTable& history, Date today,
+                                    const TextWidthFunction& textWidth,
+                                    std::span<const PlacementRange> columns);
 
 // The rows a team can end in when it may gain up to `gain` points while every other
 // team may gain as much: another team can be caught when the team reaches at least its

@@ -61,6 +61,7 @@ private:
 // The keys. League keys append the league digit: "fav3", "195", "19u5".
 namespace SettingKey {
 inline constexpr std::string_view Favourite = "fav";        // HTML
+inline constexpr std::string_view ExactRows = "exakt";      // HTML, flag
 inline constexpr std::string_view AutoDownload = "autodl";  // Start
 inline constexpr std::string_view AutoUpdate = "autoup";    // Start
 inline constexpr std::string_view League = "liga";          // Start
@@ -80,6 +81,7 @@ inline constexpr std::string_view Timeout = "Timeout";      // Server
 // Defaults the readers pass.
 namespace SettingDefault {
 inline constexpr std::string_view Favourite = "0";
+inline constexpr std::string_view ExactRows = "0";
 inline constexpr std::string_view AutoDownload = "1";
 inline constexpr std::string_view AutoUpdate = "1";
 inline constexpr std::string_view FlagForExport = "0";

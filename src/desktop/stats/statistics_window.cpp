@@ -2,6 +2,7 @@
 
 #include "core/program_state.h"
 #include "core/season/catalogue.h"
+#include "core/season/match_store.h"
 #include "core/season/standings.h"
 #include "core/support/clock.h"
 #include "core/support/numbers.h"
@@ -11,12 +12,15 @@
 #include "desktop/support/qt_text.h"
 #include "desktop/support/twips.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <string>
+#include <vector>
 
 namespace vrk {
 namespace {
@@ -59,9 +63,29 @@ frmStats::frmStats(QWidget* owner, ProgramState& state, SettingsStore& settings,
     for (QComboBox* list : {cmbLiga, cmbTeam}) {
         list->setFont(ChartFont(ChartFontPoints));
     }
+
+    // In the free space right of the team list, in the lists' face.
+    chkExact = new QCheckBox(QStringLiteral("rechnerisch exakt"), this);
+    chkExact->setObjectName(QStringLiteral("chkExact"));
+    chkExact->setGeometry(TwipsRect(5400, 4080, 1815, 315));
+    chkExact->setAccessibleName(QStringLiteral("rechnerisch exakt"));
+    chkExact->setAccessibleDescription(
+        QStringLiteral("Nur Plätze, die ein Ausgang der offenen Spiele wirklich ergibt"));
+    lblComputing = new QLabel(QStringLiteral("Berechnung läuft …"), this);
+    lblComputing->setObjectName(QStringLiteral("lblComputing"));
+    lblComputing->setGeometry(TwipsRect(7320, 4080, 1575, 315));
+    lblComputing->hide();
+    for (QWidget* control :
+         {static_cast<QWidget*>(chkExact), static_cast<QWidget*>(lblComputing)}) {
+        control->setFont(ChartFont(ChartFontPoints));
+    }
+    setTabOrder(cmbLiga, cmbTeam);
+    setTabOrder(cmbTeam, chkExact);
+
     // No list event may run before the data are ready.
     cmbLiga->setEnabled(false);
     cmbTeam->setEnabled(false);
+    chkExact->setEnabled(false);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -78,8 +102,21 @@ frmStats::frmStats(QWidget* owner, ProgramState& state, SettingsStore& settings,
             cmbTeam_Click();
         }
     });
+    connect(chkExact, &QCheckBox::toggled, this, [this] { chkExact_Click(); });
 
     Form_Load();
+}
+
+frmStats::~frmStats() {
+    CancelExact();
+}
+
+void frmStats::hideEvent(QHideEvent* event) {
+    // Closed, not minimised: nobody waits for the rows any more.
+    if (!event->spontaneous()) {
+        CancelExact();
+    }
+    SecondaryWindow::hideEvent(event);
 }
 
 void frmStats::Form_Load() {
@@ -93,6 +130,11 @@ void frmStats::Form_Load() {
         cmbLiga->setCurrentIndex(-1);
     }
     FillTeamList(state_.CurrentLeague);
+    {
+        const QSignalBlocker blocker(chkExact);
+        chkExact->setChecked(ReadFlagValue(
+            settings_.ReadSetting(SectionHTML, SettingKey::ExactRows, SettingDefault::ExactRows)));
+    }
     Picture1->Clear();
 }
 
@@ -103,6 +145,7 @@ void frmStats::Timer1_Timer() {
     SelectEntry(cmbLiga, IsLeague(state_.CurrentLeague) ? state_.CurrentLeague : 0);
     cmbLiga->setEnabled(true);
     cmbTeam->setEnabled(true);
+    chkExact->setEnabled(true);
     lblLoadData->hide();
 }
 
@@ -131,17 +174,104 @@ void frmStats::cmbTeam_Click() {
     if (!IsLeague(liga) || position < 0) {
         return;
     }
-    const auto league = static_cast<eLiga>(liga);
-    const int team = cmbTeam->itemData(position).toInt();
-    chart_ = DrawStatisticsChart(league, team, state_.Matches, state_.RankHistory, clock_.Today(),
-                                 [this](std::string_view text, int fontSize) {
-                                     return Picture1->TextWidthTwips(text, fontSize);
-                                 });
-    Picture1->SetPrimitives(chart_.Primitives);
+    DrawChosenTeam();
     if (!keepStoredFavourite_) {
-        settings_.WriteSetting(SectionHTML, LeagueKey(SettingKey::Favourite, league),
+        settings_.WriteSetting(SectionHTML,
+                               LeagueKey(SettingKey::Favourite, static_cast<eLiga>(liga)),
                                std::to_string(position));
     }
+}
+
+void frmStats::chkExact_Click() {
+    settings_.WriteSetting(SectionHTML, SettingKey::ExactRows,
+                           chkExact->isChecked() ? FlagOn : FlagOff);
+    DrawChosenTeam();
+}
+
+void frmStats::DrawChosenTeam() {
+    const int liga = cmbLiga->currentIndex();
+    const int position = cmbTeam->currentIndex();
+    CancelExact();
+    if (!IsLeague(liga) || position < 0) {
+        return;
+    }
+    const auto league = static_cast<eLiga>(liga);
+    const int team = cmbTeam->itemData(position).toInt();
+    if (chkExact->isChecked()) {
+        if (const auto known = exactRows_.find({league, team}); known != exactRows_.end()) {
+            ShowChart(league, team, &known->second);
+            return;
+        }
+    }
+    ShowChart(league, team, nullptr);
+    if (chkExact->isChecked()) {
+        StartExact(league, team);
+    }
+}
+
+void frmStats::ShowChart(eLiga liga, int team, const ExactColumns* exact) {
+    const auto measure = [this](std::string_view text, int fontSize) {
+        return Picture1->TextWidthTwips(text, fontSize);
+    };
+    const Date today = clock_.Today();
+    if (exact) {
+        // A column cut short by the time limit holds the rows its search could not rule
+        // out, never fewer than are reachable.
+        std::vector<PlacementRange> rows;
+        rows.reserve(exact->size());
+        for (const ExactPlacementRange& column : *exact) {
+            rows.push_back(column.Rows);
+        }
+        chart_ = DrawStatisticsChart(liga, team, state_.Matches, state_.RankHistory, today, measure,
+                                     rows);
+    } else {
+        chart_ =
+            DrawStatisticsChart(liga, team, state_.Matches, state_.RankHistory, today, measure);
+    }
+    Picture1->SetPrimitives(chart_.Primitives);
+}
+
+void frmStats::StartExact(eLiga liga, int team) {
+    if (!season_) {
+        season_ = std::make_shared<const MatchStore>(state_.Matches);
+    }
+    task_.emplace(liga, team, season_, clock_.Today());
+    const unsigned generation = ++generation_;
+    watcher_ = new QFutureWatcher<ExactColumns>(this);
+    connect(watcher_, &QFutureWatcher<ExactColumns>::finished, this,
+            [this, generation, liga, team] { ExactFinished(generation, liga, team); });
+    watcher_->setFuture(task_->Future());
+    lblComputing->show();
+}
+
+void frmStats::ExactFinished(unsigned generation, eLiga liga, int team) {
+    if (generation != generation_ || !watcher_) {
+        return;
+    }
+    const QFuture<ExactColumns> future = watcher_->future();
+    watcher_->deleteLater();
+    watcher_ = nullptr;
+    task_.reset();
+    lblComputing->hide();
+    if (future.resultCount() == 0) {
+        return;
+    }
+    const auto stored = exactRows_.insert_or_assign({liga, team}, future.result()).first;
+    ShowChart(liga, team, &stored->second);
+}
+
+void frmStats::CancelExact() {
+    ++generation_;
+    if (task_) {
+        task_->Cancel();
+        task_.reset();
+    }
+    if (watcher_) {
+        watcher_->disconnect(this);
+        watcher_->deleteLater();
+        watcher_ = nullptr;
+    }
+    lblComputing->hide();
 }
 
 void frmStats::FillTeamList(eLiga liga) {

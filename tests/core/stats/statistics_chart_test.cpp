@@ -421,6 +421,52 @@ TEST_F(StatisticsChartTest, ShippedSeasonOverTheLineCoversEveryMatchdayWithoutBo
     }
 }
 
+// The boxes over given rows share the points-only boxes' drawing: the points-only
+// columns given back draw the very same picture, and other rows land in their own cells.
+TEST_F(StatisticsChartTest, GivenRowsDrawTheirBoxesLikeThePointsOnlyOnes) {
+    const eLiga liga = 2;
+    Shipped(liga);
+    const Date midSeason = MakeDate(2019, 12, 1);
+    BuildHistory(midSeason);
+    const int team = 4;
+    const DrawnChart pointsOnly = Draw(liga, team, *matches, *history, midSeason);
+    const std::vector<PlacementRange> columns =
+        PossiblePlacementColumns(liga, team, *matches, midSeason);
+    ASSERT_EQ(columns.size(), static_cast<std::size_t>(DayCount(liga) - pointsOnly.Current));
+    EXPECT_EQ(
+        DrawStatisticsChart(liga, team, *matches, *history, midSeason, EightyPerDigit, columns)
+            .Primitives,
+        pointsOnly.Chart.Primitives);
+
+    const struct {
+        const char* Case;
+        int FirstDay;
+        std::vector<PlacementRange> Columns;
+        std::set<Cell> Expected;
+    } cases[] = {
+        {"one row per column", 30, {{4, 4}, {2, 3}}, {{30, 4}, {31, 2}, {31, 3}}},
+        {"rows outside the league left out", 36, {{-2, 0}, {19, 25}}, {{36, 0}, {37, 19}}},
+        {"columns past the last matchday left out", 37, {{0, 0}, {1, 1}}, {{37, 0}}},
+        {"a reversed range draws nothing", 20, {{5, 4}}, {}},
+        {"no columns", 20, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        StatisticsChart chart = pointsOnly.Chart;
+        const std::size_t boxStart = chart.Primitives.size();
+        DrawPlacementBoxes(chart, liga, c.FirstDay, c.Columns);
+        std::set<Cell> cells;
+        for (const FilledRectangle& box : Only<FilledRectangle>(chart.Primitives, boxStart)) {
+            const auto cell = BoxCell(box, chart);
+            ASSERT_TRUE(cell.has_value());
+            EXPECT_EQ(box.Colour, DarkenedRowColour(liga, cell->second));
+            cells.insert(*cell);
+        }
+        EXPECT_EQ(cells, c.Expected);
+    }
+    EXPECT_TRUE(PossiblePlacementColumns(liga, 20, *matches, midSeason).empty());
+}
+
 TEST_F(StatisticsChartTest, AnUnknownTeamOrAnUnbuiltHistoryDrawsNoLine) {
     Shipped(0);
     // No rank history built: every rank reads 0, which is no band.
