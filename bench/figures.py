@@ -755,6 +755,28 @@ def desktop_figures(build, runs, callgrind, add, notes):
                          f"in memory instead of the file")
 
 
+def placements_figures(build, add, notes):
+    """The exact placements over the three complete leagues: one sweep, its counters."""
+    out = subprocess.run([str(build / "bench" / "vrk_placements_bench"), "--benchmark_format=json"],
+                         check=True, capture_output=True, text=True).stdout
+    entry = json.loads(out)["benchmarks"][0]
+    if entry.get("error_occurred"):
+        sys.exit(f"{entry['name']}: {entry.get('error_message')}")
+    median, worst = entry["chart_median_ms"], entry["chart_worst_ms"]
+    league = entry["league_worst_ms"]
+    add("Exact placements, one chart (median, 3 leagues)", f"{median:.1f} ms", "100 ms budget",
+        median / 100, "<= 100 ms", median <= 100)
+    add("Exact placements, one chart (slowest)", f"{worst:.0f} ms", "1000 ms budget",
+        worst / 1000, "<= 1 s", worst <= 1000)
+    add("Exact placements, whole league (slowest matchday)", f"{league / 1e3:.2f} s",
+        "10 s budget", league / 1e4, "<= 10 s", league <= 1e4)
+    notes.append(f"Exact placements: slowest instance {entry['instance_worst_ms']:.0f} ms "
+                 f"({entry['label']}); {entry['unproven']:.0f} of {entry['columns']:.0f} "
+                 f"columns not proven in time; the chart's rule draws "
+                 f"{entry['wrong_boxes_percent']:.1f} % of its boxes where no outcome puts "
+                 f"the team, in {entry['wrong_columns_percent']:.1f} % of its columns")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build", type=Path)
@@ -790,6 +812,7 @@ def main():
     notes = []
     if not args.server_only and not args.codings_only:
         desktop_figures(build, args.runs, args.callgrind, add, notes)
+        placements_figures(build, add, notes)
 
     if not args.desktop_only and not args.codings_only:
         results = data_server_figures(build, args.wrk_seconds, args.engines, args.rounds)
