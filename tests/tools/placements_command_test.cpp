@@ -2,6 +2,7 @@
 // ignored, and every bad command line or file refused with a message and no output.
 
 #include "core/placements/exact_placements.h"
+#include "core/placements/proof_limits.h"
 #include "core/placements/shipped_season.h"
 #include "core/season/catalogue.h"
 
@@ -80,7 +81,8 @@ std::string ExpectedLines(eLiga liga, int after, int byDayIndex) {
     const auto matches = test::ShippedLeague(liga);
     std::ostringstream lines;
     for (int team = 0; team < TeamCount(liga); ++team) {
-        const ExactPlacementRange range = ExactPlacements(liga, team, *matches, after, byDayIndex);
+        const ExactPlacementRange range =
+            ExactPlacements(liga, team, *matches, after, byDayIndex, test::ProofLimits);
         EXPECT_TRUE(range.Proven);
         lines << team << '\t' << range.Rows.Best + 1 << '\t' << range.Rows.Worst + 1 << '\n';
     }

@@ -6,6 +6,7 @@
 
 #include <QFuture>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,8 @@ using ExactColumns = std::vector<ExactPlacementRange>;
 class ExactRowsTask {
 public:
     // Starts at once; the future ends with one result (empty when cancelled).
-    ExactRowsTask(eLiga liga, int team, std::shared_ptr<const MatchStore> matches, Date today);
+    ExactRowsTask(eLiga liga, int team, std::shared_ptr<const MatchStore> matches, Date today,
+                  std::chrono::milliseconds timeLimit);
 
     // Asks the computation to stop soon; it returns without a result worth showing.
     void Cancel() { cancel_->store(true); }

@@ -235,7 +235,7 @@ void frmStats::StartExact(eLiga liga, int team) {
     if (!season_) {
         season_ = std::make_shared<const MatchStore>(state_.Matches);
     }
-    task_.emplace(liga, team, season_, clock_.Today());
+    task_.emplace(liga, team, season_, clock_.Today(), exactTimeLimit_);
     const unsigned generation = ++generation_;
     watcher_ = new QFutureWatcher<ExactColumns>(this);
     connect(watcher_, &QFutureWatcher<ExactColumns>::finished, this,

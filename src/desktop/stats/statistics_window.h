@@ -6,6 +6,7 @@
 #include "desktop/support/secondary_window.h"
 
 #include <QFutureWatcher>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,6 +61,9 @@ public:
     QLabel* lblComputing = nullptr;
     QTimer* Timer1 = nullptr;
 
+    // The time each exact instance may take before its rows are shown as not proven.
+    void SetExactTimeLimit(std::chrono::milliseconds limit) { exactTimeLimit_ = limit; }
+
 protected:
     void hideEvent(QHideEvent* event) override;
 
@@ -86,6 +90,7 @@ private:
     std::shared_ptr<const MatchStore> season_;
     std::map<std::pair<eLiga, int>, ExactColumns> exactRows_;
     std::optional<ExactRowsTask> task_;
+    std::chrono::milliseconds exactTimeLimit_ = ExactPlacementLimits{}.TimeLimit;
     QFutureWatcher<ExactColumns>* watcher_ = nullptr;
     // Counts the computations started; a result of an earlier one is stale.
     unsigned generation_ = 0;

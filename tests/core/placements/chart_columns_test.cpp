@@ -3,6 +3,7 @@
 // after each matchday.
 
 #include "core/placements/exact_placements.h"
+#include "core/placements/proof_limits.h"
 #include "core/season/catalogue.h"
 #include "core/season/kickoff_date.h"
 #include "core/season/match_store.h"
@@ -71,7 +72,8 @@ TEST(ChartColumnsTest, ExactRowsLieInTheBoxesOfTheirColumnThroughAWholeSeason) {
             SCOPED_TRACE("after matchday " + std::to_string(matchday) + ", team " +
                          std::to_string(team));
             const auto boxed = BoxedRows(liga, team, *moment.Matches, moment.Today);
-            const auto exact = ExactPlacementColumns(liga, team, *moment.Matches, moment.Today);
+            const auto exact =
+                ExactPlacementColumns(liga, team, *moment.Matches, moment.Today, test::ProofLimits);
             const int first = FirstPlacementColumn(liga, *moment.Matches, moment.Today);
             ASSERT_EQ(exact.size(), boxed.size());
             ASSERT_EQ(boxed.begin()->first, first);
@@ -97,8 +99,10 @@ TEST(ChartColumnsTest, ACancelledComputationGivesNoColumns) {
     EXPECT_TRUE(ExactPlacementColumns(2, 5, *moment.Matches, moment.Today,
                                       {std::chrono::seconds{60}, &cancelled})
                     .empty());
-    EXPECT_FALSE(ExactPlacementColumns(2, 5, *moment.Matches, moment.Today).empty());
-    EXPECT_TRUE(ExactPlacementColumns(2, 20, *moment.Matches, moment.Today).empty());
+    EXPECT_FALSE(
+        ExactPlacementColumns(2, 5, *moment.Matches, moment.Today, test::ProofLimits).empty());
+    EXPECT_TRUE(
+        ExactPlacementColumns(2, 20, *moment.Matches, moment.Today, test::ProofLimits).empty());
 }
 
 // With a search cut short at any point, every column still holds its exact rows, and a
@@ -110,7 +114,8 @@ TEST(ChartColumnsTest, ATimeLimitWidensButNeverNarrows) {
         for (const int team : {0, 5, 12}) {
             SCOPED_TRACE("after matchday " + std::to_string(matchday) + ", team " +
                          std::to_string(team));
-            const auto exact = ExactPlacementColumns(2, team, *moment.Matches, moment.Today);
+            const auto exact =
+                ExactPlacementColumns(2, team, *moment.Matches, moment.Today, test::ProofLimits);
             for (const auto limit : {std::chrono::milliseconds{0}, std::chrono::milliseconds{1}}) {
                 const auto cut =
                     ExactPlacementColumns(2, team, *moment.Matches, moment.Today, {limit, nullptr});
@@ -134,7 +139,8 @@ TEST(ChartColumnsTest, ThreadsComputingAtOnceAgreeWithOneAlone) {
     const SeasonMoment moment = StoodAfter(1, *season, 24);
     std::vector<std::vector<ExactPlacementRange>> alone;
     for (int team = 0; team < TeamCount(1); ++team) {
-        alone.push_back(ExactPlacementColumns(1, team, *moment.Matches, moment.Today));
+        alone.push_back(
+            ExactPlacementColumns(1, team, *moment.Matches, moment.Today, test::ProofLimits));
     }
     std::vector<std::vector<ExactPlacementRange>> together(alone.size());
     {
@@ -142,8 +148,8 @@ TEST(ChartColumnsTest, ThreadsComputingAtOnceAgreeWithOneAlone) {
         for (int part = 0; part < 3; ++part) {
             threads.emplace_back([&, part] {
                 for (int team = part; team < TeamCount(1); team += 3) {
-                    together[static_cast<std::size_t>(team)] =
-                        ExactPlacementColumns(1, team, *moment.Matches, moment.Today);
+                    together[static_cast<std::size_t>(team)] = ExactPlacementColumns(
+                        1, team, *moment.Matches, moment.Today, test::ProofLimits);
                 }
             });
         }

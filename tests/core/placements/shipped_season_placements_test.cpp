@@ -3,6 +3,7 @@
 // rows no outcome gives.
 
 #include "core/placements/exact_placements.h"
+#include "core/placements/proof_limits.h"
 #include "core/season/catalogue.h"
 #include "core/season/match_store.h"
 #include "core/season/standings.h"
@@ -79,8 +80,8 @@ TEST(ShippedSeasonPlacementsTest, EveryRowIsThatOfSomeOutcomeAndNoOtherIs) {
         const auto expected = BruteForceStoreRows(c.Liga, *matches, c.ResultDays, c.ByDayIndex);
         for (int team = 0; team < TeamCount(c.Liga); ++team) {
             SCOPED_TRACE("team " + std::to_string(team));
-            const ExactPlacementRange range =
-                ExactPlacements(c.Liga, team, *matches, c.ResultDays, c.ByDayIndex);
+            const ExactPlacementRange range = ExactPlacements(c.Liga, team, *matches, c.ResultDays,
+                                                              c.ByDayIndex, test::ProofLimits);
             EXPECT_TRUE(range.Proven);
             EXPECT_EQ(range.Rows, expected[static_cast<std::size_t>(team)]);
         }
@@ -112,7 +113,7 @@ TEST(ShippedSeasonPlacementsTest, TheRuleDrawsRowsNoOutcomeGives) {
         const auto matches = test::ShippedLeague(c.Liga);
         const int last = DayCount(c.Liga) - 1;
         const ExactPlacementRange exact =
-            ExactPlacements(c.Liga, c.Team, *matches, c.AfterDay, last);
+            ExactPlacements(c.Liga, c.Team, *matches, c.AfterDay, last, test::ProofLimits);
         ASSERT_TRUE(exact.Proven);
         EXPECT_EQ(c.Best ? exact.Rows.Best : exact.Rows.Worst, c.ExactRow);
 

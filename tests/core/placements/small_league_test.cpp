@@ -1,6 +1,7 @@
 // Exact placements of small made-up leagues against every outcome of their open games.
 
 #include "core/placements/placement_search.h"
+#include "core/placements/proof_limits.h"
 #include "placement_oracle.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST(SmallLeagueTest, EveryTeamsRowsAreThoseOfSomeOutcome) {
         for (int team = 0; team < static_cast<int>(small.League.Points.size()); ++team) {
             SCOPED_TRACE("team " + std::to_string(team));
             const ExactPlacementRange range =
-                SolvePlacements(small.League, team, ExactPlacementLimits{});
+                SolvePlacements(small.League, team, test::ProofLimits);
             EXPECT_TRUE(range.Proven);
             EXPECT_EQ(range.Rows, expected[static_cast<std::size_t>(team)]);
             // The instances must also exercise the search, not only the presolve.

@@ -4,6 +4,7 @@
 // matchday.
 
 #include "core/placements/exact_placements.h"
+#include "core/placements/proof_limits.h"
 #include "core/program_state.h"
 #include "core/season/catalogue.h"
 #include "core/season/cp1252.h"
@@ -118,6 +119,8 @@ protected:
         state->CurrentLeague = cut.Liga;
         window.reset();
         window = std::make_unique<frmStats>(nullptr, *state, settings, clock);
+        // The rows compared are proven ones, however slow the build.
+        window->SetExactTimeLimit(test::ProofLimits.TimeLimit);
         window->Timer1_Timer();
         return *window;
     }
@@ -126,7 +129,8 @@ protected:
         return PossiblePlacementColumns(liga, position, state->Matches, clock.Today());
     }
     std::vector<ExactPlacementRange> Exact(eLiga liga, int position) const {
-        return ExactPlacementColumns(liga, position, state->Matches, clock.Today());
+        return ExactPlacementColumns(liga, position, state->Matches, clock.Today(),
+                                     test::ProofLimits);
     }
     int FirstDay(eLiga liga) const { return CurrentDay(state->Matches, liga, true, clock.Today()); }
 
