@@ -66,6 +66,22 @@ for value in "DisplayName    REG_SZ    VRK 19/20" DisplayVersion Publisher Displ
     grep -qF "$value" <<<"$registration" || fail "uninstall registration lacks $value: $registration"
 done
 
+echo "-- vrk-placements.exe beside the server"
+# The exact placements through the installed GLPK build: the same lines as the Linux
+# build's command on the installed season (3. Liga after matchday 28).
+[ -f "$instdir/vrk-placements.exe" ] || fail "vrk-placements.exe not installed"
+native_placements="${VRK_ROOT:-.}/build/bin/vrk-placements"
+installed_season="$instdir/share/vrk1920/season-2019-20/liga3.txt"
+[ -f "$installed_season" ] || fail "no season installed at $installed_season"
+windows_lines=$(wine "$instdir/vrk-placements.exe" --league 3 --after 28 \
+    "$(winepath -w "$installed_season")" 2>"$work/placements.err" | tr -d '\r') ||
+    fail "vrk-placements.exe failed: $(cat "$work/placements.err")"
+if [ -x "$native_placements" ]; then
+    [ "$windows_lines" = "$("$native_placements" --league 3 --after 28 "$installed_season")" ] ||
+        fail "vrk-placements.exe differs from the Linux build: $windows_lines"
+fi
+[ "$(wc -l <<<"$windows_lines")" -eq 20 ] || fail "not 20 teams: $windows_lines"
+
 # A minute for everything that should happen: Wine on a busy machine is slow.
 deadline=60
 # The server's idle time, shortened from minutes: long enough for the second start to
