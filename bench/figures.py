@@ -136,10 +136,11 @@ def startup_instructions(build):
     return counts
 
 
-def desktop_benchmarks(build):
+def google_benchmarks(build, program, repetitions):
+    """The medians of a Google Benchmark program's runs in ms, with their JSON entries."""
     out = subprocess.run(
-        [str(build / "bench" / "vrk_desktop_bench"), "--benchmark_format=json",
-         "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
+        [str(build / "bench" / program), "--benchmark_format=json",
+         f"--benchmark_repetitions={repetitions}", "--benchmark_report_aggregates_only=true"],
         check=True, capture_output=True, text=True).stdout
     result = {}
     for entry in json.loads(out)["benchmarks"]:
@@ -147,8 +148,12 @@ def desktop_benchmarks(build):
             sys.exit(f"{entry['name']}: {entry.get('error_message')}")
         if entry.get("aggregate_name") == "median":
             scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[entry["time_unit"]]
-            result[entry["run_name"]] = entry["real_time"] * scale
+            result[entry["run_name"]] = (entry["real_time"] * scale, entry)
     return result
+
+
+def desktop_benchmarks(build):
+    return {name: ms for name, (ms, _) in google_benchmarks(build, "vrk_desktop_bench", 5).items()}
 
 
 def raise_descriptor_limit():
@@ -274,21 +279,6 @@ http {{
             str(root / "logs" / "error.log")]
 
 
-def server_benchmarks(build):
-    out = subprocess.run(
-        [str(build / "bench" / "vrk_server_bench"), "--benchmark_format=json",
-         "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true"],
-        check=True, capture_output=True, text=True).stdout
-    result = {}
-    for entry in json.loads(out)["benchmarks"]:
-        if entry.get("error_occurred"):
-            sys.exit(f"{entry['name']}: {entry.get('error_message')}")
-        if entry.get("aggregate_name") == "median":
-            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[entry["time_unit"]]
-            result[entry["run_name"]] = (entry["real_time"] * scale, entry)
-    return result
-
-
 def server_start_figures(build, runs, add, notes):
     """Start to first answer beside nginx on the same files, alternating; a reload after one
     typed result against a reload of every league; the compressed forms; the gzip coders."""
@@ -309,7 +299,7 @@ def server_start_figures(build, runs, add, notes):
         f"{nginx_ms:.1f} ms nginx", ours_ms / nginx_ms, "<= 2 x and < 30 ms",
         ours_ms <= 2 * nginx_ms and ours_ms < 30)
 
-    bench = server_benchmarks(build)
+    bench = google_benchmarks(build, "vrk_server_bench", 3)
     one, every = bench["BM_Reload/1"][0], bench["BM_Reload/0"][0]
     add("Data server, reload after one typed result (with its forms)", f"{one:.1f} ms",
         f"{every:.1f} ms every league new", one / every, "<= 0.2 x", one <= every / 5)
