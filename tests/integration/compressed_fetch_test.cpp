@@ -87,6 +87,7 @@ RawAnswer RawGet(int port, const std::string& target, const std::string& agent,
 TEST(CompressedFetch, TheProgramsClientGetsEverySeasonInflatedAndTheTcpAnswerIsPlain) {
     test::DataServerProcess server(true);
     ASSERT_TRUE(server.Started());
+    ASSERT_TRUE(server.CompressedFormsMade());
     const int port = QUrl(server.Url()).port();
     OptionValues options;
     const IdentificationValues identification{"00-1A-2B-3C-4D-5E", "rechner", 18};

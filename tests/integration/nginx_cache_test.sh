@@ -23,6 +23,9 @@ on_fail() {
 cp -r "$source_dir/data/season-2019-20" "$work/data"
 origin=$(start_dataserver "$work/server" "$server_program" --data "$work/data")
 origin=${origin#http://}
+# It answers before its compressed forms exist; the checks below are of the forms.
+wait_until grep -q "compressed forms made" "$work/server.err" ||
+    fail "the server made no compressed forms within $event_deadline s"
 
 # nginx as the current user with every path in the work folder.
 prefix="$work/nginx"

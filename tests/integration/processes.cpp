@@ -121,6 +121,15 @@ int DataServerProcess::Reloads() const {
                                          << EventDeadline.count() << " s" << Report();
 }
 
+::testing::AssertionResult DataServerProcess::CompressedFormsMade() const {
+    const auto made = [&] { return Log().contains(QStringLiteral("compressed forms made")); };
+    if (PollUntil(made)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "no \"compressed forms made\" within " << EventDeadline.count() << " s" << Report();
+}
+
 DataServerProcess::~DataServerProcess() {
     Stop();
     if (!logShown_ && ::testing::Test::HasFailure()) {

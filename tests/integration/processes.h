@@ -31,6 +31,8 @@ public:
     int Reloads() const;
     // Waits until it has done so count times.
     ::testing::AssertionResult WaitForReloads(int count) const;
+    // Waits until it has made its compressed forms (it answers before, uncompressed).
+    ::testing::AssertionResult CompressedFormsMade() const;
     void Stop();
     // Stopped and started again on the same folder (and new ports): how a league whose
     // file was removed is withdrawn, as the server keeps a removed file's last version.
