@@ -175,6 +175,18 @@ bool IdentityAcceptable(std::optional<std::string_view> acceptEncoding) {
     return !acceptEncoding || ReadWeights(*acceptEncoding).IdentityWeight() > 0;
 }
 
+bool CodingAcceptable(std::optional<std::string_view> acceptEncoding, ContentCoding coding) {
+    if (coding == ContentCoding::Identity) {
+        return IdentityAcceptable(acceptEncoding);
+    }
+    if (!acceptEncoding) {
+        return false;
+    }
+    const CodingWeights weights = ReadWeights(*acceptEncoding);
+    const std::optional<int>& named = coding == ContentCoding::Gzip ? weights.Gzip : weights.Brotli;
+    return named.value_or(weights.Any.value_or(0)) > 0;
+}
+
 ContentCoding ChooseCoding(std::optional<std::string_view> acceptEncoding, bool gzipOffered,
                            bool brotliOffered) {
     if (!acceptEncoding) {

@@ -30,4 +30,8 @@ ContentCoding ChooseCoding(std::optional<std::string_view> acceptEncoding, bool 
 // without naming identity).
 bool IdentityAcceptable(std::optional<std::string_view> acceptEncoding);
 
+// Whether the Accept-Encoding value accepts the coding at all (a weight above 0; no
+// header accepts identity only).
+bool CodingAcceptable(std::optional<std::string_view> acceptEncoding, ContentCoding coding);
+
 } // namespace vrk

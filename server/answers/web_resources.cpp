@@ -223,12 +223,28 @@ Reply ResourceReply(AnswerKind kind, const WebResource& resource, const RequestH
                     bool waitForForm) {
     const ChosenForm chosen = ChooseForm(resource.Forms, headers.AcceptEncoding,
                                          ResourceFormBytes(resource), waitForForm);
-    // A client that stored the plain form before the compressed ones were made keeps it:
-    // it is still current and acceptable to it.
-    if (chosen.Coded != nullptr && headers.IfNoneMatch &&
-        IdentityAcceptable(headers.AcceptEncoding) &&
-        ETagListNames(*headers.IfNoneMatch, resource.ETag)) {
-        return ResourceReply(kind, resource, ContentCoding::Identity, nullptr, headers);
+    // A client that stored another form while the forms were being made (the plain one,
+    // or gzip before Brotli existed) keeps it: it is still current and acceptable to it.
+    if (headers.IfNoneMatch &&
+        !IsNotModified(chosen.Coded != nullptr ? chosen.Coded->ETag : resource.ETag,
+                       resource.ModifiedSeconds, headers)) {
+        for (const ContentCoding coding :
+             {ContentCoding::Identity, ContentCoding::Gzip, ContentCoding::Brotli}) {
+            const EncodedBody* stored = coding == ContentCoding::Identity ||
+                                                !resource.Forms.Forms ||
+                                                !resource.Forms.Forms->Planned(coding)
+                                            ? nullptr
+                                            : resource.Forms.Forms->Form(coding).IfMade();
+            if (coding == chosen.Coding ||
+                (coding != ContentCoding::Identity && stored == nullptr) ||
+                !CodingAcceptable(headers.AcceptEncoding, coding)) {
+                continue;
+            }
+            if (ETagListNames(*headers.IfNoneMatch,
+                              stored != nullptr ? stored->ETag : resource.ETag)) {
+                return ResourceReply(kind, resource, coding, stored, headers);
+            }
+        }
     }
     return ResourceReply(kind, resource, chosen.Coding, chosen.Coded, headers);
 }

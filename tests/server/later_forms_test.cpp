@@ -136,6 +136,26 @@ TEST(LaterForms, ClientsReceiveTheSameBytesBeforeAndAfterTheFormsAreMade) {
     }
 }
 
+// A browser that got gzip while Brotli was pending keeps its copy once Brotli exists,
+// as long as it accepts gzip.
+TEST(LaterForms, AFormStoredWhileTheOthersWerePendingStaysCurrent) {
+    const Answers answers = LoadAnswers(test::ShippedDataFolder(), {}, Base);
+    // Gzip made at once for a client refusing identity; Brotli still pending.
+    EXPECT_EQ(Ask(answers, "/", "gzip, identity;q=0").ContentEncoding, "gzip");
+    const Reply stored = Ask(answers, "/", "gzip, deflate, br");
+    ASSERT_EQ(stored.ContentEncoding, "gzip");
+    const std::string tag = HeaderValue(stored.ExtraHeaders, "ETag");
+    ASSERT_TRUE(MakeCompressedForms(answers, [] { return false; }));
+    const Reply again = Ask(answers, "/", "gzip, deflate, br", tag);
+    EXPECT_EQ(again.Status, 304);
+    EXPECT_EQ(HeaderValue(again.ExtraHeaders, "ETag"), tag);
+    // One that no longer accepts gzip gets the form it accepts.
+    const Reply brotliOnly = Ask(answers, "/", "br", tag);
+    EXPECT_EQ(brotliOnly.Status, 200);
+    EXPECT_EQ(brotliOnly.ContentEncoding, "br");
+    EXPECT_EQ(Ask(answers, "/", "gzip;q=0, br", tag).Status, 200);
+}
+
 TEST(LaterForms, AStoppedPassLeavesTheRestPendingAndTheNextFinishesIt) {
     const Answers answers = LoadAnswers(test::ShippedDataFolder(), {}, Base);
     int asked = 0;
