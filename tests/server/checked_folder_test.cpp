@@ -59,7 +59,9 @@ TEST(CheckedFolder, AFailingOrMissingFileKeepsItsLastGoodVersion) {
     EXPECT_FALSE(store.Current()->Leagues[0]);
     EXPECT_FALSE(store.Current()->News);
     EXPECT_TRUE(store.Current()->Leagues[1]);
+    // Files are logged in the order they settle, which follows the file system's clock.
     std::vector<std::string> log = store.TakeLogTexts();
+    std::sort(log.begin(), log.end());
     EXPECT_EQ(log, (std::vector<std::string>{
                        "Datei abgelehnt / file refused: liga1.txt:2: Heimmannschaft \"27\" ist "
                        "nicht 0 bis 17 / home team \"27\" is not 0 to 17 (nicht bereitgestellt / "
