@@ -6,7 +6,6 @@
 #include "core/net/page_fetcher.h"
 #include "core/program_state.h"
 #include "core/season/catalogue.h"
-#include "core/season/season_text.h"
 #include "core/season/stored_season.h"
 #include "desktop/mainwindow/main_window.h"
 #include "desktop/mainwindow/match_line.h"
@@ -18,6 +17,7 @@
 #include "desktop/support/status_progress_bar.h"
 #include "desktop/support/twips.h"
 #include "support/opened_addresses.h"
+#include "support/shipped_leagues.h"
 #include "support/test_support.h"
 #include "support/window_stand_ins.h"
 
@@ -72,11 +72,8 @@ protected:
     // Stores the shipped season of the given leagues, as a download would.
     void Seed(int leagues = LeagueCapacity) {
         auto seeded = std::make_unique<ProgramState>();
-        NullProgress progress;
         for (eLiga liga = 0; liga < leagues; ++liga) {
-            ASSERT_TRUE(ParseSeasonText(seeded->Standings, seeded->Matches,
-                                        test::ShippedSeasonText(liga + 1), progress, liga)
-                            .Ok());
+            ASSERT_TRUE(test::ParseShippedLeague(seeded->Standings, seeded->Matches, liga));
             ASSERT_TRUE(SaveLeagueData(*file, seeded->Matches, liga));
         }
     }

@@ -5,7 +5,6 @@
 #include "core/program_state.h"
 #include "core/season/catalogue.h"
 #include "core/season/cp1252.h"
-#include "core/season/season_text.h"
 #include "core/support/product.h"
 #include "core/support/settings.h"
 #include "desktop/net/qt_page_fetcher.h"
@@ -13,6 +12,7 @@
 #include "desktop/support/common_dialog.h"
 #include "desktop/support/qt_text.h"
 #include "desktop/support/twips.h"
+#include "support/shipped_leagues.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
@@ -62,10 +62,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         // Leagues 0, 2 and 5 have their season; the Regionalliga Nord (3) has none.
         for (const eLiga liga : {eLiga{0}, eLiga{2}, eLiga{5}}) {
-            test::RecordingProgress progress;
-            ASSERT_TRUE(ParseSeasonText(state.Standings, state.Matches,
-                                        test::ShippedSeasonText(liga + 1), progress, liga)
-                            .Ok());
+            ASSERT_TRUE(test::ParseShippedLeague(state.Standings, state.Matches, liga));
         }
     }
 

@@ -8,13 +8,13 @@
 #include "core/program_state.h"
 #include "core/season/catalogue.h"
 #include "core/season/cp1252.h"
-#include "core/season/season_text.h"
 #include "core/season/standings.h"
 #include "core/support/settings.h"
 #include "desktop/stats/chart_picture.h"
 #include "desktop/stats/statistics_window.h"
 #include "desktop/support/twips.h"
 #include "support/season_cut.h"
+#include "support/shipped_leagues.h"
 #include "support/test_support.h"
 #include "support/waits.h"
 
@@ -92,12 +92,7 @@ constexpr SeasonCut Bielefeld{1, 24, "Arminia Bielefeld"};
 class ExactRowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        NullProgress progress;
-        for (eLiga liga = 0; liga < LeagueCapacity; ++liga) {
-            ASSERT_TRUE(ParseSeasonText(state->Standings, state->Matches,
-                                        test::ShippedSeasonText(liga + 1), progress, liga)
-                            .Ok());
-        }
+        ASSERT_TRUE(test::ParseShippedLeagues(state->Standings, state->Matches));
     }
 
     void TearDown() override {

@@ -4,7 +4,6 @@
 #include "core/program_state.h"
 #include "core/season/catalogue.h"
 #include "core/season/cp1252.h"
-#include "core/season/season_text.h"
 #include "core/season/standings.h"
 #include "core/support/product.h"
 #include "core/support/settings.h"
@@ -12,6 +11,7 @@
 #include "desktop/stats/statistics_window.h"
 #include "desktop/support/qt_text.h"
 #include "desktop/support/twips.h"
+#include "support/shipped_leagues.h"
 #include "support/test_support.h"
 #include "support/waits.h"
 
@@ -38,12 +38,7 @@ std::string Favourite(SettingsStore& settings, const char* key) {
 class StatisticsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        NullProgress progress;
-        for (eLiga liga = 0; liga < LeagueCapacity; ++liga) {
-            ASSERT_TRUE(ParseSeasonText(state->Standings, state->Matches,
-                                        test::ShippedSeasonText(liga + 1), progress, liga)
-                            .Ok());
-        }
+        ASSERT_TRUE(test::ParseShippedLeagues(state->Standings, state->Matches));
     }
 
     frmStats& Open(eLiga currentLeague) {

@@ -3,10 +3,9 @@
 //   vrk_seed_store FILE [LEAGUE]   (LEAGUE: the league index "liga" to show)
 
 #include "core/program_state.h"
-#include "core/season/season_text.h"
 #include "core/season/stored_season.h"
-#include "core/support/progress.h"
 #include "desktop/support/qt_settings_store.h"
+#include "support/shipped_leagues.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
@@ -21,12 +20,9 @@ int main(int argc, char* argv[]) {
     }
     vrk::QtSettingsStore store(nullptr, QString::fromLocal8Bit(argv[1]));
     auto state = std::make_unique<vrk::ProgramState>();
-    vrk::NullProgress progress;
     for (vrk::eLiga liga = 0; liga < vrk::LeagueCapacity; ++liga) {
-        const auto result =
-            vrk::ParseSeasonText(state->Standings, state->Matches,
-                                 vrk::test::ShippedSeasonText(liga + 1), progress, liga);
-        if (!result.Ok() || !vrk::SaveLeagueData(store, state->Matches, liga)) {
+        if (!vrk::test::ParseShippedLeague(state->Standings, state->Matches, liga) ||
+            !vrk::SaveLeagueData(store, state->Matches, liga)) {
             return 1;
         }
     }
