@@ -77,4 +77,5 @@ VRK_WINDOWS_PACKAGES=(
     libgtest-dev libboost-dev
     nsis zip
     wine wine64 xvfb x11-utils openbox xdotool imagemagick fonts-liberation fonts-dejavu-core
+    faketime
 )

@@ -72,7 +72,8 @@ start_dataserver() {
     echo "$pid" >"$log.pid"
     wait_until server_announced_or_ended "$log.out" "$pid" || true
     local url
-    url=$(sed -n 's/^listening on //p' "$log.out" | head -n 1)
+    # A Windows server under Wine ends its lines with CR LF.
+    url=$(sed -n 's/^listening on //p' "$log.out" | tr -d '\r' | head -n 1)
     [ -n "$url" ] || { cat "$log.out" "$log.err" >&2 2>/dev/null || true; fail "server $1 announced no address within $event_deadline s"; }
     echo "$url"
 }

@@ -19,6 +19,8 @@ screenshot_out=${3:-}
 source "$(dirname "$0")/../support/script_common.sh"
 # shellcheck source=wine_prefix.sh
 source "$(dirname "$0")/wine_prefix.sh"
+# shellcheck source=wine_desktop.sh
+source "$(dirname "$0")/wine_desktop.sh"
 
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 on_fail() {
@@ -32,15 +34,7 @@ cleanup_wine() {
 }
 trap cleanup_wine EXIT
 
-display=":$((90 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-wait_until xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start within $event_deadline s"
-if command -v openbox >/dev/null; then
-    openbox >/dev/null 2>&1 &
-    pids+=($!)
-fi
+vrk_wine_desktop
 
 vrk_wine_prefix "$WINEPREFIX"
 user=$(wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')
