@@ -3,7 +3,7 @@
 
 Starts the data server with the shipped season, an X server (Xvfb) and the program with
 accessibility on, then walks the program's accessible tree through pyatspi, as Orca
-walks it. It runs itself in a D-Bus session and accessibility bus of its own:
+walks it, and ticks the statistics window's "rechnerisch exakt" through its action. It runs itself in a D-Bus session and accessibility bus of its own:
     python3 screen_reader_test.py VRK DATASERVER SEASON_DIR [--count]
 With --count it only prints the number of accessible objects of the main window.
 """
@@ -148,13 +148,14 @@ def main():
         if count_only:
             print(f"{len(list(walk(frame, False)))} objects, {len(objects)} of them showing")
             return 0
+        statistics = check_statistics(frame, display)
         # The match lines and result boxes are made when the matchday panel first opens:
         # open it as a keyboard user does, with Esc, and read the window again.
         objects = open_panel(frame, display) or objects
         if "--list" in sys.argv[4:]:
             for name, role in objects:
                 print(f"{role}: {name!r}")
-        return check(objects)
+        return check(objects) | statistics
     finally:
         vrk.kill()
         vrk.wait()
@@ -186,6 +187,74 @@ def open_panel(frame, display):
         last = objects
         return objects if done else None
     return wait_for(settled)
+
+
+def find(node, name, role):
+    """The first showing object below `node` with the name and role, depth first."""
+    import pyatspi
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is None or not child.getState().contains(pyatspi.STATE_SHOWING):
+            continue
+        if child.name == name and child.getRoleName() == role:
+            return child
+        found = find(child, name, role)
+        if found is not None:
+            return found
+    return None
+
+
+def check_statistics(frame, display):
+    """The statistics window's check box "rechnerisch exakt" as a screen reader meets it:
+    read with its role, enabled once the window has read the season, and ticked by its
+    own action; then the window is closed with Esc. The window opens modally, so it is
+    opened by a click where the bus places "Statistiken...", not by the button's action
+    (whose reply would wait for the window to close)."""
+    import pyatspi
+    env = dict(os.environ, DISPLAY=display)
+    button = find(frame, "Statistiken...", "push button")
+    if button is None:
+        print("FAIL: no button 'Statistiken...' on the bus")
+        return 1
+    place = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(place.x + place.width // 2),
+                    str(place.y + place.height // 2), "click", "1"], env=env, check=False)
+    app = frame.parent
+
+    def statistics_windows():
+        windows = [app.getChildAtIndex(k) for k in range(app.childCount)]
+        return [w for w in windows if w is not None and (w.name or "").startswith("Statistiken")]
+
+    def statistics_box():
+        for window in statistics_windows():
+            box = find(window, "rechnerisch exakt", "check box")
+            if box is not None and box.getState().contains(pyatspi.STATE_ENABLED):
+                return box
+        return None
+    box = wait_for(statistics_box)
+    if box is None:
+        print(f"FAIL: no enabled check box 'rechnerisch exakt' in a statistics window within "
+              f"{DEADLINE_S} s")
+        return 1
+    failure = None
+    action = box.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if box.getState().contains(pyatspi.STATE_CHECKED):
+        failure = "'rechnerisch exakt' is ticked by default"
+    elif "Toggle" not in names:
+        failure = f"'rechnerisch exakt' offers no toggle: {names}"
+    else:
+        action.doAction(names.index("Toggle"))
+        if not wait_for(lambda: box.getState().contains(pyatspi.STATE_CHECKED)):
+            failure = "'rechnerisch exakt' was not ticked by its action"
+    subprocess.run(["xdotool", "key", "Escape"], env=env, check=False)
+    if not wait_for(lambda: not statistics_windows()):
+        failure = failure or f"the statistics window did not close on Esc within {DEADLINE_S} s"
+    if failure:
+        print("FAIL:", failure)
+        return 1
+    print("'rechnerisch exakt' read as a check box and ticked through its action")
+    return 0
 
 
 def check(objects):
