@@ -81,8 +81,12 @@ picture() { import -window "$stats" "$work/stats.png" 2>/dev/null; }
 # row is boxed when its colour differs from that of 28 in the same row.
 boxed() { [ "$(colour 585 "$1")" != "$(colour 428 "$1")" ]; }
 
+# stored KEY=VALUE: the settings file holds the line (it is the Windows one, with CR LF).
+stored() { tr -d '\r' <"$appdata/VRK1920.ini" 2>/dev/null | grep -qx "$1"; }
+
 # The lists are enabled once the window has read the season; a search by keyboard in
-# the opened list picks the same entry however often it is repeated.
+# the opened list picks the same entry however often it is repeated. A team picked by
+# hand is stored as the league's favourite: Jena is team 5 of the 3. Liga (league 2).
 pick_jena() {
     xdotool windowactivate --sync "$stats" mousemove --window "$stats" 100 282 click 1 \
         sleep 0.3 type --delay 50 '3. L'
@@ -91,7 +95,7 @@ pick_jena() {
         sleep 0.3 type --delay 50 'FC Carl'
     xdotool key --clearmodifiers Return
     sleep 0.3
-    picture && boxed 14 && boxed 62
+    stored 'fav2=5' && picture && boxed 14 && boxed 62
 }
 wait_until pick_jena || fail "the described boxes of Jena did not show within $event_deadline s"
 cp "$work/stats.png" "$work/described.png"
@@ -102,9 +106,7 @@ xdotool windowactivate --sync "$stats" mousemove --window "$stats" 368 282 click
 exact_rows() { picture && ! boxed 14 && boxed 62; }
 wait_until exact_rows || fail "the exact rows of Jena did not show within $event_deadline s"
 [ -n "$screenshot_out" ] && cp "$work/stats.png" "$screenshot_out"
-# The settings file is the Windows one, with CR LF.
-tr -d '\r' <"$appdata/VRK1920.ini" | grep -qx 'exakt=1' ||
-    fail "the choice was not stored: $(cat "$appdata/VRK1920.ini")"
+stored 'exakt=1' || fail "the choice was not stored: $(cat "$appdata/VRK1920.ini")"
 
 echo "-- closed"
 # The statistics window first: while it is open it takes the keys.
