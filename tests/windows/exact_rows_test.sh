@@ -13,30 +13,19 @@ screenshot_out=${2:-}
 
 # shellcheck source=../support/script_common.sh
 source "$(dirname "$0")/../support/script_common.sh"
-# shellcheck source=wine_prefix.sh
-source "$(dirname "$0")/wine_prefix.sh"
-# shellcheck source=wine_desktop.sh
-source "$(dirname "$0")/wine_desktop.sh"
+# shellcheck source=wine_session.sh
+source "$(dirname "$0")/wine_session.sh"
 
 faketime_lib=$(find /usr/lib -name libfaketime.so.1 -path '*faketime*' | head -n 1)
 [ -n "$faketime_lib" ] || fail "no libfaketime (Debian package faketime)"
 
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 on_fail() {
     [ -f "$work/vrk.err" ] && tail -n 20 "$work/vrk.err" >&2
     [ -f "$work/server.err" ] && tail -n 20 "$work/server.err" >&2
     wineserver -k 2>/dev/null || true
 }
-cleanup_wine() {
-    wineserver -k 2>/dev/null || true
-    cleanup
-}
-trap cleanup_wine EXIT
-
-vrk_wine_desktop
-vrk_wine_prefix "$WINEPREFIX"
-user=$(wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')
-appdata="$WINEPREFIX/drive_c/users/$user/AppData/Roaming/VRK1920"
+vrk_wine_session
+appdata="$WINEPREFIX/drive_c/users/$wine_user/AppData/Roaming/VRK1920"
 
 unzip -q "$zip_file" -d "$work/zip"
 app=$(find "$work/zip" -mindepth 1 -maxdepth 1 -type d | head -n 1)

@@ -17,28 +17,16 @@ screenshot_out=${3:-}
 
 # shellcheck source=../support/script_common.sh
 source "$(dirname "$0")/../support/script_common.sh"
-# shellcheck source=wine_prefix.sh
-source "$(dirname "$0")/wine_prefix.sh"
-# shellcheck source=wine_desktop.sh
-source "$(dirname "$0")/wine_desktop.sh"
+# shellcheck source=wine_session.sh
+source "$(dirname "$0")/wine_session.sh"
 
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 on_fail() {
     [ -f "$work/vrk.err" ] && tail -n 20 "$work/vrk.err" >&2
     [ -n "${serverlog:-}" ] && [ -f "$serverlog" ] && tail -n 20 "$serverlog" >&2
     wineserver -k 2>/dev/null || true
 }
-cleanup_wine() {
-    wineserver -k 2>/dev/null || true
-    cleanup
-}
-trap cleanup_wine EXIT
-
-vrk_wine_desktop
-
-vrk_wine_prefix "$WINEPREFIX"
-user=$(wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')
-profile="$WINEPREFIX/drive_c/users/$user"
+vrk_wine_session
+profile="$WINEPREFIX/drive_c/users/$wine_user"
 instdir="$profile/AppData/Local/Programs/VRK1920"
 appdata="$profile/AppData/Roaming/VRK1920"
 uninstall_key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$app_id"
