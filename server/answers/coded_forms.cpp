@@ -47,10 +47,8 @@ ChosenForm ChooseForm(const FormsHandle& handle, std::optional<std::string_view>
         }
     }
     // The preferred form is pending or not smaller: the best of what exists.
-    const EncodedBody* gzip =
-        forms.Planned(ContentCoding::Gzip) ? forms.Form(ContentCoding::Gzip).IfMade() : nullptr;
-    const EncodedBody* brotli =
-        forms.Planned(ContentCoding::Brotli) ? forms.Form(ContentCoding::Brotli).IfMade() : nullptr;
+    const EncodedBody* gzip = forms.Made(ContentCoding::Gzip);
+    const EncodedBody* brotli = forms.Made(ContentCoding::Brotli);
     const ContentCoding fallback = ChooseCoding(acceptEncoding, gzip != nullptr, brotli != nullptr);
     return {fallback, fallback == ContentCoding::Gzip     ? gzip
                       : fallback == ContentCoding::Brotli ? brotli

@@ -72,6 +72,10 @@ public:
     const LaterForm& Form(ContentCoding coding) const {
         return coding == ContentCoding::Brotli ? brotli_ : gzip_;
     }
+    // The coding's form when it is planned and made; nullptr otherwise (and for identity).
+    const EncodedBody* Made(ContentCoding coding) const {
+        return Planned(coding) ? Form(coding).IfMade() : nullptr;
+    }
     bool IsPending() const;
 
     // Equal plans: the forms follow from the body, which the owner compares.

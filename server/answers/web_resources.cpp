@@ -230,13 +230,10 @@ Reply ResourceReply(AnswerKind kind, const WebResource& resource, const RequestH
                        resource.ModifiedSeconds, headers)) {
         for (const ContentCoding coding :
              {ContentCoding::Identity, ContentCoding::Gzip, ContentCoding::Brotli}) {
-            const EncodedBody* stored = coding == ContentCoding::Identity ||
-                                                !resource.Forms.Forms ||
-                                                !resource.Forms.Forms->Planned(coding)
-                                            ? nullptr
-                                            : resource.Forms.Forms->Form(coding).IfMade();
-            if (coding == chosen.Coding ||
-                (coding != ContentCoding::Identity && stored == nullptr) ||
+            const EncodedBody* stored =
+                resource.Forms.Forms ? resource.Forms.Forms->Made(coding) : nullptr;
+            const bool exists = coding == ContentCoding::Identity || stored != nullptr;
+            if (coding == chosen.Coding || !exists ||
                 !CodingAcceptable(headers.AcceptEncoding, coding)) {
                 continue;
             }

@@ -95,9 +95,9 @@ def find_program(name):
     return None
 
 
-def walk(node, showing_only=True):
-    """The objects below `node` with their roles, depth first, as a screen reader reads
-    them: what is not on the screen is skipped with everything inside it."""
+def descendants(node, showing_only=True):
+    """The objects below `node`, depth first, as a screen reader reads them: what is not
+    on the screen is skipped with everything inside it."""
     import pyatspi
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
@@ -105,8 +105,13 @@ def walk(node, showing_only=True):
             continue
         if showing_only and not child.getState().contains(pyatspi.STATE_SHOWING):
             continue
-        yield child.name or "", child.getRoleName()
-        yield from walk(child, showing_only)
+        yield child
+        yield from descendants(child, showing_only)
+
+
+def walk(node, showing_only=True):
+    """The names and roles of the objects below `node` (descendants)."""
+    return ((child.name or "", child.getRoleName()) for child in descendants(node, showing_only))
 
 
 def own_session():
@@ -191,17 +196,8 @@ def open_panel(frame, display):
 
 def find(node, name, role):
     """The first showing object below `node` with the name and role, depth first."""
-    import pyatspi
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is None or not child.getState().contains(pyatspi.STATE_SHOWING):
-            continue
-        if child.name == name and child.getRoleName() == role:
-            return child
-        found = find(child, name, role)
-        if found is not None:
-            return found
-    return None
+    return next((child for child in descendants(node)
+                 if child.name == name and child.getRoleName() == role), None)
 
 
 def check_statistics(frame, display):

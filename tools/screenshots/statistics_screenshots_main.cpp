@@ -87,10 +87,7 @@ bool Save(const Picture& picture, bool exact, const QString& folder) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Offscreen unless told otherwise: the Windows build is run on Wine's own windows.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: vrk_statistics_screenshots FOLDER\n");
